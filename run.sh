@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds a release build and starts the tool.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+kvex_install_deps
+
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-release -j "$(nproc)"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: start the tool under a virtual X server with: xvfb-run -a build-release/app/kvex-qr-rozazivazudur" >&2
+  exit 1
+fi
+exec build-release/app/kvex-qr-rozazivazudur "$@"
