@@ -2,9 +2,10 @@
 
 // The three payloads the phone's log application scans, and their builders.
 //
-//   server:  "KTX_FtpQR#" + scrambled(server;user;password;port;directory;guest date;mode;site)
-//   site:    "Gelaende#" + site
-//   model:   "Modell#" or "Timer#" + "M…;E…;G…;F…;K…;S…;B…;N…;"
+//   server:    "KTX_FtpQR#" + scrambled(server;user;password;port;directory;guest date;mode;
+//                                         site part)
+//   site:      "Gelaende#" + site part
+//   model:     "Modell#" or "Timer#" + "M…;E…;G…;F…;K…;S…;B…;N…;"
 //   site part: name;street;post code;town;latitude;longitude, or ";;;" when the name is blank
 //
 // The phone splits a payload at ";" and nothing escapes it, so a builder refuses a ";" in any
