@@ -12,3 +12,8 @@ if(KVEX_SANITIZE)
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+if(KVEX_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzz executables add the fuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
