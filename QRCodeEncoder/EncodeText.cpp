@@ -1,0 +1,50 @@
+// The driver: text to finished symbol in four named steps (data stage, blocks, mask choice,
+// symbol), recorded in a TQRCode.
+
+#include "Encoder.h"
+#include "MatrixUtil.h"
+#include "QRCode.h"
+
+#include <memory>
+#include <utility>
+
+void TEncoder::EncodeText(const std::u16string& text, TQRCodeEncoding encoding,
+                          const TErrorCorrectionLevel& ecLevel, TQRCode& qrCode) {
+    // Data stage. No version holds the text: the record gets no symbol at all.
+    TDataStage data = EncodeData(text, encoding, ecLevel);
+    if (data.Version == nullptr) {
+        FEncoderError = true;
+        return;
+    }
+    const TVersion& version = *data.Version;
+
+    // Blocks.
+    const int32_t numRSBlocks = version.GetECBlocksForLevel(ecLevel).GetNumBlocks();
+    TBitArray finalBits;
+    InterleaveBlocks(data.Bits, version.GetTotalCodewords(), data.NumDataBytes, numRSBlocks,
+                     finalBits);
+    // A failed stage leaves codewords that do not hold the text (an empty sequence would even
+    // scan as a valid empty symbol): show no symbol rather than a wrong one.
+    if (FEncoderError) {
+        return;
+    }
+
+    qrCode.SetECLevel(ecLevel);
+    qrCode.SetMode(data.Mode);
+    qrCode.SetVersion(version.VersionNumber);
+    const int32_t width = version.GetDimensionForVersion();
+
+    // Mask choice, in a scratch matrix that is never handed on.
+    {
+        TByteMatrix scratch(width, width);
+        qrCode.SetMaskPattern(
+            SelectMaskPattern(finalBits, ecLevel, version.VersionNumber, scratch));
+    }
+
+    // Symbol, built afresh with the chosen mask from the record's own values.
+    auto matrix = std::make_unique<TByteMatrix>(width, width);
+    TMatrixUtil matrixUtil;
+    matrixUtil.BuildMatrix(finalBits, *qrCode.ECLevel(), qrCode.Version(), qrCode.MaskPattern(),
+                           *matrix);
+    qrCode.SetMatrix(std::move(matrix));
+}

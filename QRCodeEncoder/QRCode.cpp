@@ -1,0 +1,128 @@
+#include "QRCode.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kMinQuietZone = 0;
+constexpr int32_t kMaxQuietZone = 100;
+// Level L's format-information code, 01: the only level the system encodes with.
+constexpr int32_t kLevelLBits = 1;
+
+} // namespace
+
+void TQRCode::SetECLevel(const TErrorCorrectionLevel& newECLevel) {
+    auto copy = std::make_unique<TErrorCorrectionLevel>();
+    copy->Assign(newECLevel);
+    FECLevel = std::move(copy);
+}
+
+void TQRCode::SetMatrix(std::unique_ptr<TByteMatrix> newMatrix) {
+    FMatrix = std::move(newMatrix);
+}
+
+int32_t TQRCode::At(int32_t x, int32_t y) {
+    if (!FMatrix || x < 0 || y < 0 || x >= FMatrix->Width() || y >= FMatrix->Height()) {
+        FQRCodeError = true;
+        return -1;
+    }
+    const int32_t value = FMatrix->Get(x, y);
+    if (value != 0 && value != 1) {
+        FQRCodeError = true;
+    }
+    return value;
+}
+
+bool TQRCode::IsValidMaskPattern(int32_t maskPattern) {
+    return maskPattern >= 0 && maskPattern <= 7;
+}
+
+bool TQRCode::IsValid() const {
+    if (!FECLevel || !FMatrix) {
+        return false;
+    }
+    if (FVersion == -1 || FMatrixWidth == -1 || FMaskPattern == -1 || FNumTotalBytes == -1 ||
+        FNumDataBytes == -1 || FNumECBytes == -1 || FNumRSBlocks == -1) {
+        return false;
+    }
+    return IsValidMaskPattern(FMaskPattern) && FNumDataBytes + FNumECBytes == FNumTotalBytes &&
+           FMatrix->Width() == FMatrixWidth && FMatrix->Height() == FMatrixWidth;
+}
+
+void TQRCode::SetAll(int32_t versionNum, int32_t numBytes, int32_t numDataBytes,
+                     int32_t numRSBlocks, int32_t numECBytes, int32_t matrixWidth) {
+    FVersion = versionNum;
+    FNumTotalBytes = numBytes;
+    FNumDataBytes = numDataBytes;
+    FNumRSBlocks = numRSBlocks;
+    FNumECBytes = numECBytes;
+    FMatrixWidth = matrixWidth;
+}
+
+void EncodeToModules(const std::u16string& text, TQRCodeEncoding encoding,
+                     T2DBooleanArray& modules) {
+    TErrorCorrectionLevel level;
+    level.FBits = kLevelLBits;
+    TEncoder encoder;
+    TQRCode record;
+    encoder.EncodeText(text, encoding, level, record);
+
+    const TByteMatrix* matrix = record.Matrix();
+    if (matrix == nullptr) {
+        return;
+    }
+    // Columns first: element [x][y] is column x, row y. An unset cell would read as light.
+    const auto width = static_cast<std::size_t>(matrix->Width());
+    const auto height = static_cast<std::size_t>(matrix->Height());
+    const T2DByteArray& rows = matrix->GetArray();
+    modules.assign(width, std::vector<uint8_t>(height, 0));
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            modules[x][y] = rows[y][x] == 1 ? 1 : 0;
+        }
+    }
+}
+
+void TQRCodeSymbol::SetData(const std::u16string& value) {
+    if (value != FData) {
+        FData = value;
+        Reencode();
+    }
+}
+
+void TQRCodeSymbol::SetEncoding(TQRCodeEncoding value) {
+    if (value != FEncoding) {
+        FEncoding = value;
+        Reencode();
+    }
+}
+
+void TQRCodeSymbol::SetQuietZone(int32_t value) {
+    if (value != FQuietZone && value >= kMinQuietZone && value <= kMaxQuietZone) {
+        FQuietZone = value;
+        Reencode();
+    }
+}
+
+bool TQRCodeSymbol::GetIsBlack(int32_t row, int32_t column) const {
+    // 64-bit so that no index, however far out, can overflow on the way.
+    const int64_t y = int64_t{row} - FQuietZone;
+    const int64_t x = int64_t{column} - FQuietZone;
+    if (y < 0 || x < 0) {
+        return false;
+    }
+    if (y >= int64_t{FRows} - 2 * FQuietZone || x >= int64_t{FColumns} - 2 * FQuietZone) {
+        return false;
+    }
+    return FElements[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] != 0;
+}
+
+void TQRCodeSymbol::Reencode() {
+    T2DBooleanArray modules;
+    EncodeToModules(FData, FEncoding, modules);
+    FElements = std::move(modules);
+    const auto size = static_cast<int32_t>(FElements.size());
+    FRows = size + 2 * FQuietZone;
+    FColumns = FRows;
+}
