@@ -214,3 +214,7 @@ std::unique_ptr<TVersion> TVersion::ChooseVersion(int32_t numInputBits,
 const TECBlocks& TVersion::GetECBlocksForLevel(const TErrorCorrectionLevel& ecLevel) const {
     return FECBlocks[static_cast<std::size_t>(LevelColumn(ecLevel))];
 }
+
+const TECBlocks& TVersion::GetECBlocksForColumn(int32_t index) const {
+    return FECBlocks[(index >= 0 && index < 4) ? static_cast<std::size_t>(index) : 0];
+}

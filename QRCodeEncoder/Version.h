@@ -78,6 +78,8 @@ class TVersion {
     // Error-correction codewords per block of the L structure.
     int32_t GetECCodewords() const { return FECCodewords; }
     const TECBlocks& GetECBlocksForLevel(const TErrorCorrectionLevel& ecLevel) const;
+    // The structure in table column index: 0 L, 1 M, 2 Q, 3 H (anything else gives L).
+    const TECBlocks& GetECBlocksForColumn(int32_t index) const;
     // Width and height of the symbol in modules: 17 + 4 * VersionNumber.
     int32_t GetDimensionForVersion() const { return 17 + 4 * VersionNumber; }
 
