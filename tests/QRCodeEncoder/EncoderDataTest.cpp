@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 
 namespace {
@@ -420,6 +421,53 @@ TEST(EncoderDataTest, NoVersionHoldsTheText) {
     ASSERT_NE(stage.Version, nullptr);
     EXPECT_FALSE(encoder.EncoderError());
     EXPECT_EQ(ReadBits(stage.Bits, 4, 12), 2000);
+}
+
+// Random texts of every kind and length: either a version holds the stream, which then fills its
+// data codewords exactly and interleaves into the whole symbol, or there is no version and the
+// flag is set. Never anything in between, never a crash.
+TEST(EncoderDataTest, RandomTextsGiveCompleteStreamsOrNoVersion) {
+    std::mt19937 random(20261212);
+    const std::u16string alphabets[] = {
+        u"0123456789",
+        u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:",
+        u"abc;#=_\u00E4\u00DF\u00FF",
+        std::u16string{u'a', u'\u20AC', char16_t(0xD83D), char16_t(0xDE00), char16_t(0xDBFF),
+                       char16_t(0xDC00), char16_t(0xFFFF)},
+    };
+    const TQRCodeEncoding encodings[] = {
+        TQRCodeEncoding::qrAuto,     TQRCodeEncoding::qrNumeric,   TQRCodeEncoding::qrAlphanumeric,
+        TQRCodeEncoding::qrISO88591, TQRCodeEncoding::qrUTF8NoBOM, TQRCodeEncoding::qrUTF8BOM,
+    };
+    const TErrorCorrectionLevel level = LevelL();
+    int32_t withVersion = 0;
+    int32_t withoutVersion = 0;
+    for (int32_t round = 0; round < 300; ++round) {
+        const std::u16string& alphabet = alphabets[random() % 4];
+        const std::size_t length = random() % 2 == 0 ? random() % 60 : random() % 8000;
+        std::u16string text;
+        for (std::size_t i = 0; i < length; ++i) {
+            text += alphabet[random() % alphabet.size()];
+        }
+        const TQRCodeEncoding encoding = encodings[random() % 6];
+        TEncoder encoder;
+        const TDataStage stage = encoder.EncodeData(text, encoding, level);
+        if (stage.Version == nullptr) {
+            EXPECT_TRUE(encoder.EncoderError()) << round;
+            ++withoutVersion;
+            continue;
+        }
+        ++withVersion;
+        ASSERT_FALSE(encoder.EncoderError()) << round;
+        ASSERT_EQ(stage.Bits.GetSize(), 8 * stage.NumDataBytes) << round;
+        TBitArray result;
+        encoder.InterleaveBlocks(stage.Bits, stage.Version->GetTotalCodewords(), stage.NumDataBytes,
+                                 stage.Version->GetECBlocksForLevel(level).GetNumBlocks(), result);
+        ASSERT_FALSE(encoder.EncoderError()) << round;
+        ASSERT_EQ(result.GetSizeInBytes(), stage.Version->GetTotalCodewords()) << round;
+    }
+    EXPECT_GT(withVersion, 50);
+    EXPECT_GT(withoutVersion, 10);
 }
 
 } // namespace
