@@ -1,0 +1,745 @@
+#include "Main.h"
+
+#include "KVEXInfoFrm.h"
+#include "Logos.h"
+#include "QrRenderer.h"
+#include "TorvixConst.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDate>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QColor kMoccasin(0xff, 0xe4, 0xb5);
+
+constexpr int kClientWidth = 1024;
+constexpr int kClientHeight = 710;
+constexpr int kLeftWidth = 610;
+constexpr int kBottomHeight = 39;
+constexpr int kPayloadLabelHeight = 48;
+constexpr int kTitleBandHeight = 33;
+constexpr int kGridRowHeight = 40;
+constexpr int kGridLabelWidth = 150;
+constexpr int kListEntryHeight = 20;
+constexpr int kLogoSide = 29;
+
+const QString kAppName = QStringLiteral("KVEX QR-Rozazivazudur");
+const QString kDatenZuLang = QStringLiteral("Die Daten sind zu lang für einen QR Code!");
+
+QString ToQString(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+std::u16string ToU16(const QString& text) {
+    return text.toStdU16String();
+}
+
+void SetBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel* NewFieldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(palette);
+    return label;
+}
+
+// A moccasin band with a centred caption and, when logo is given, a small logo at its left.
+QFrame* NewTitleBand(QLabel* caption, QLabel* logo, QWidget* parent) {
+    auto* band = new QFrame(parent);
+    band->setFixedHeight(kTitleBandHeight);
+    SetBackground(band, kMoccasin);
+    caption->setParent(band);
+    caption->setAlignment(Qt::AlignCenter);
+    auto* layout = new QHBoxLayout(band);
+    layout->setContentsMargins(2, 2, 2, 2);
+    if (logo != nullptr) {
+        logo->setParent(band);
+        logo->setFixedSize(kLogoSide, kLogoSide);
+        logo->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(logo);
+    }
+    layout->addWidget(caption, 1);
+    if (logo != nullptr) {
+        layout->addSpacing(kLogoSide); // keeps the caption centred in the band
+    }
+    return band;
+}
+
+// A grid of blue labels 150 wide and fields taking the rest, rows 40 high.
+void AddGridRow(QGridLayout* grid, const QString& labelText, QWidget* field) {
+    const int row = grid->rowCount();
+    auto* label = NewFieldLabel(labelText, field->parentWidget());
+    label->setFixedWidth(kGridLabelWidth);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    grid->setRowMinimumHeight(row, kGridRowHeight);
+}
+
+QGridLayout* NewFieldGrid() {
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(6, 0, 6, 0);
+    grid->setVerticalSpacing(0);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+QVBoxLayout* NewBoxLayout(QWidget* box) {
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    return layout;
+}
+
+QListWidget* NewCheckList(const char* name, QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setUniformItemSizes(true);
+    return list;
+}
+
+// One checkable entry, ticked only through its check box: the item view toggles a check state
+// on a click into the indicator, never on a click on the text.
+void AddCheckEntry(QListWidget* list, const std::u16string& text) {
+    auto* item = new QListWidgetItem(ToQString(text), list);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    item->setCheckState(Qt::Unchecked);
+    item->setSizeHint(QSize(0, kListEntryHeight));
+}
+
+char16_t SystemDecimalSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    return point.isEmpty() ? u'.' : point.at(0).unicode();
+}
+
+TDatum Today() {
+    const QDate today = QDate::currentDate();
+    return TDatum{today.year(), today.month(), today.day()};
+}
+
+QString MessageOf(const TPayloadResult& result, std::u16string_view fallback) {
+    return ToQString(result.Message.empty() ? std::u16string(fallback) : result.Message);
+}
+
+} // namespace
+
+TKVEX_QR_RozazivazudurDlg::TKVEX_QR_RozazivazudurDlg(QWidget* parent) : QMainWindow(parent) {
+    CreateControls();
+    ConnectHandlers();
+    FormCreate();
+    // The picture follows the image control, whose size follows the window.
+    ImageBigFtpCode->installEventFilter(this);
+}
+
+TKVEX_QR_RozazivazudurDlg::~TKVEX_QR_RozazivazudurDlg() = default;
+
+void TKVEX_QR_RozazivazudurDlg::SetMessageSink(std::function<void(const QString&)> sink) {
+    fMessageSink = std::move(sink);
+}
+
+QString TKVEX_QR_RozazivazudurDlg::SupportMail() {
+    return QStringLiteral("support@torvix-vereinssoftware.example");
+}
+
+// --- Building the form ---------------------------------------------------------------------
+
+void TKVEX_QR_RozazivazudurDlg::CreateControls() {
+    setWindowTitle(kAppName);
+    setWindowIcon(QIcon(MakeKvexLogo(64)));
+    QFont windowFont = font();
+    windowFont.setPixelSize(14);
+    setFont(windowFont);
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    mnuInfo = new QAction(QStringLiteral("Info"), this);
+    mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
+    MainMenu1->addAction(mnuInfo);
+
+    auto* client = new QWidget(this);
+    client->setMinimumHeight(kClientHeight);
+    setCentralWidget(client);
+
+    pLeft = new QWidget(client);
+    pLeft->setObjectName(QStringLiteral("pLeft"));
+    pLeft->setFixedWidth(kLeftWidth);
+    TabControl1 = new QTabWidget(pLeft);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    auto* leftLayout = new QVBoxLayout(pLeft);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(TabControl1);
+
+    tsFTPDaten = new QWidget;
+    tsFTPDaten->setObjectName(QStringLiteral("tsFTPDaten"));
+    tsModelldaten = new QWidget;
+    tsModelldaten->setObjectName(QStringLiteral("tsModelldaten"));
+    tsGelaendeDaten = new QWidget;
+    tsGelaendeDaten->setObjectName(QStringLiteral("tsGelaendeDaten"));
+    TabControl1->addTab(tsFTPDaten, QStringLiteral("QR FTP mit Gelände"));
+    TabControl1->addTab(tsModelldaten, QStringLiteral("QR Flugmodelle"));
+    TabControl1->addTab(tsGelaendeDaten, QStringLiteral("QR Gelände ohne FTP"));
+
+    fFtpTabLayout = NewBoxLayout(tsFTPDaten);
+    fFtpTabLayout->addWidget(CreateGelaendeBox());
+    fFtpTabLayout->addWidget(CreateFtpBox());
+    fFtpTabLayout->addStretch(1);
+    auto* modellTabLayout = NewBoxLayout(tsModelldaten);
+    modellTabLayout->addWidget(CreateModellBox());
+    modellTabLayout->addStretch(1);
+    fGelaendeTabLayout = NewBoxLayout(tsGelaendeDaten);
+    fGelaendeTabLayout->addStretch(1);
+
+    auto* upper = new QHBoxLayout;
+    upper->setContentsMargins(0, 0, 0, 0);
+    upper->addWidget(pLeft);
+    upper->addWidget(CreateQrArea(), 1);
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+    clientLayout->addLayout(upper, 1);
+    clientLayout->addWidget(CreateBottomBar());
+
+    resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+}
+
+QWidget* TKVEX_QR_RozazivazudurDlg::CreateBottomBar() {
+    pBottom = new QWidget(centralWidget());
+    pBottom->setObjectName(QStringLiteral("pBottom"));
+    pBottom->setFixedHeight(kBottomHeight);
+    btGenerateQRCode = new QPushButton(QStringLiteral("Generiere QR Code"), pBottom);
+    btGenerateQRCode->setObjectName(QStringLiteral("btGenerateQRCode"));
+    btCopyQR = new QPushButton(QStringLiteral("Kopiere QR Grafik"), pBottom);
+    btCopyQR->setObjectName(QStringLiteral("btCopyQR"));
+    btCopyQR->setEnabled(false);
+    btCopyQRText = new QPushButton(QStringLiteral("Kopiere QR als Text"), pBottom);
+    btCopyQRText->setObjectName(QStringLiteral("btCopyQRText"));
+    btCopyQRText->setEnabled(false);
+
+    auto* layout = new QHBoxLayout(pBottom);
+    layout->setContentsMargins(4, 4, 4, 4);
+    for (QPushButton* button : {btGenerateQRCode, btCopyQR, btCopyQRText}) {
+        button->setMinimumWidth(190);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    return pBottom;
+}
+
+QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateQrArea() {
+    gbQRCode = new QGroupBox(QStringLiteral("QR Code"), centralWidget());
+    gbQRCode->setObjectName(QStringLiteral("gbQRCode"));
+
+    lbBigQrCodeCaption = new QLabel(QStringLiteral("Server FTP QR-Code"));
+    lbBigQrCodeCaption->setObjectName(QStringLiteral("lbBigQrCodeCaption"));
+    KVEXLogo = new QLabel;
+    KVEXLogo->setObjectName(QStringLiteral("KVEXLogo"));
+    KVEXLogo->setPixmap(MakeKvexLogo(kLogoSide, 0.4));
+    QFrame* band = NewTitleBand(lbBigQrCodeCaption, KVEXLogo, gbQRCode);
+
+    rctQR = new QFrame(gbQRCode);
+    rctQR->setObjectName(QStringLiteral("rctQR"));
+    ImageBigFtpCode = new QLabel(rctQR);
+    ImageBigFtpCode->setObjectName(QStringLiteral("ImageBigFtpCode"));
+    // Shown at its natural size from the top left: one picture pixel per screen pixel.
+    ImageBigFtpCode->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ImageBigFtpCode->setScaledContents(false);
+    ImageBigFtpCode->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    ImageBigFtpCode->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* frameLayout = new QVBoxLayout(rctQR);
+    frameLayout->setContentsMargins(5, 5, 5, 5);
+    frameLayout->addWidget(ImageBigFtpCode);
+
+    lbQRText = new QLabel(gbQRCode);
+    lbQRText->setObjectName(QStringLiteral("lbQRText"));
+    lbQRText->setFixedHeight(kPayloadLabelHeight);
+    lbQRText->setTextFormat(Qt::PlainText); // a payload is never markup
+    lbQRText->setWordWrap(true);
+    lbQRText->setAlignment(Qt::AlignCenter);
+    lbQRText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+
+    auto* layout = NewBoxLayout(gbQRCode);
+    layout->addWidget(band);
+    layout->addWidget(rctQR, 1);
+    layout->addWidget(lbQRText);
+    return gbQRCode;
+}
+
+QLineEdit* TKVEX_QR_RozazivazudurDlg::NewEdit(const char* name) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QLatin1String(name));
+    edit->setMaxLength(std::numeric_limits<int>::max()); // no limit unless a field sets one
+    return edit;
+}
+
+QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateGelaendeBox() {
+    gbGelaende = new QGroupBox(QStringLiteral("Gelände Einstellungen"), tsFTPDaten);
+    gbGelaende->setObjectName(QStringLiteral("gbGelaende"));
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(MakeKvexLogo(kLogoSide, 0.4));
+    QFrame* band = NewTitleBand(new QLabel(QStringLiteral("Fluggelände")), Image1, gbGelaende);
+
+    edOrtsbezeichnung = NewEdit("edOrtsbezeichnung");
+    edOrtStrasse = NewEdit("edOrtStrasse");
+    edOrtPlz = NewEdit("edOrtPlz");
+    edOrtOrt = NewEdit("edOrtOrt");
+    edLatitude = NewEdit("edLatitude");
+    edLongitude = NewEdit("edLongitude");
+
+    auto* layout = NewBoxLayout(gbGelaende);
+    layout->addWidget(band);
+    auto* grid = NewFieldGrid();
+    layout->addLayout(grid);
+    const std::pair<const char*, QLineEdit*> rows[] = {
+        {"Bezeichnung:", edOrtsbezeichnung},
+        {"Straße:", edOrtStrasse},
+        {"Plz:", edOrtPlz},
+        {"Ort:", edOrtOrt},
+        {"Latitude:", edLatitude},
+        {"Longitude:", edLongitude},
+    };
+    for (const auto& [text, edit] : rows) {
+        edit->setParent(gbGelaende);
+        AddGridRow(grid, QString::fromUtf8(text), edit);
+    }
+    return gbGelaende;
+}
+
+QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateFtpBox() {
+    gbFTP = new QGroupBox(QStringLiteral("FTP Einstellungen"), tsFTPDaten);
+    gbFTP->setObjectName(QStringLiteral("gbFTP"));
+    QFrame* band =
+        NewTitleBand(new QLabel(QStringLiteral("Server FTP Zugangsdaten")), nullptr, gbFTP);
+
+    gbFTPMode = new QGroupBox(gbFTP);
+    gbFTPMode->setObjectName(QStringLiteral("gbFTPMode"));
+    rbSFTPMode = new QRadioButton(QStringLiteral("SFTP"), gbFTPMode);
+    rbSFTPMode->setObjectName(QStringLiteral("rbSFTPMode"));
+    rbFTPSMode = new QRadioButton(QStringLiteral("FTPS"), gbFTPMode);
+    rbFTPSMode->setObjectName(QStringLiteral("rbFTPSMode"));
+    auto* modeGroup = new QButtonGroup(gbFTPMode);
+    modeGroup->setObjectName(QStringLiteral("FTPMode"));
+    modeGroup->addButton(rbSFTPMode);
+    modeGroup->addButton(rbFTPSMode);
+    rbSFTPMode->setChecked(true);
+    cbFtpGastZugang = new QCheckBox(QStringLiteral("ist FTP Gastzugang für Heute"), gbFTPMode);
+    cbFtpGastZugang->setObjectName(QStringLiteral("cbFtpGastZugang"));
+    auto* modeLayout = new QHBoxLayout(gbFTPMode);
+    modeLayout->setContentsMargins(6, 2, 6, 2);
+    modeLayout->addWidget(rbSFTPMode);
+    modeLayout->addWidget(rbFTPSMode);
+    modeLayout->addSpacing(20);
+    modeLayout->addWidget(cbFtpGastZugang);
+    modeLayout->addStretch(1);
+
+    edFtpServer = NewEdit("edFtpServer");
+    edFtpBenutzer = NewEdit("edFtpBenutzer");
+    edFtpPasswort = NewEdit("edFtpPasswort");
+    edFtpPasswort->setEchoMode(QLineEdit::Password);
+    edFtpPort = NewEdit("edFtpPort");
+    edFtpPort->setText(QStringLiteral("22"));
+    edFtpVerzeichnis = NewEdit("edFtpVerzeichnis");
+    edFtpVerzeichnis->setText(QStringLiteral("/"));
+
+    auto* layout = NewBoxLayout(gbFTP);
+    layout->addWidget(band);
+    layout->addWidget(gbFTPMode);
+    auto* grid = NewFieldGrid();
+    layout->addLayout(grid);
+    // The labels say SFTP in both modes.
+    const std::pair<const char*, QLineEdit*> rows[] = {
+        {"SFTP Server:", edFtpServer},           {"SFTP Benutzer:", edFtpBenutzer},
+        {"SFTP Passwort:", edFtpPasswort},       {"SFTP Port:", edFtpPort},
+        {"SFTP Verzeichnis:", edFtpVerzeichnis},
+    };
+    for (const auto& [text, edit] : rows) {
+        edit->setParent(gbFTP);
+        AddGridRow(grid, QString::fromUtf8(text), edit);
+    }
+    return gbFTP;
+}
+
+QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateModellBox() {
+    gbModell = new QGroupBox(QStringLiteral("Flugmodell"), tsModelldaten);
+    gbModell->setObjectName(QStringLiteral("gbModell"));
+    QFrame* band = NewTitleBand(new QLabel(QStringLiteral("Modell")), nullptr, gbModell);
+
+    edModellBezeichnung = NewEdit("edModellBezeichnung");
+    lbModellTypen = NewCheckList("lbModellTypen", gbModell);
+    lbModellMotorTypen = NewCheckList("lbModellMotorTypen", gbModell);
+    cbGewichtsklasse = new QComboBox(gbModell);
+    cbGewichtsklasse->setObjectName(QStringLiteral("cbGewichtsklasse"));
+    cbFrequenz = new QComboBox(gbModell);
+    cbFrequenz->setObjectName(QStringLiteral("cbFrequenz"));
+    edPilotenname = NewEdit("edPilotenname");
+    edPilotenname->setMaxLength(50);
+    edKanal = NewEdit("edKanal");
+    edKanal->setMaxLength(20);
+    cbSchulungsnachweisVorhanden =
+        new QCheckBox(QStringLiteral("Pilot hat Schulungsnachweis"), gbModell);
+    cbSchulungsnachweisVorhanden->setObjectName(QStringLiteral("cbSchulungsnachweisVorhanden"));
+    cbEinzelflugerfassung = new QCheckBox(QStringLiteral("Einzelflugerfassung (Timer)"), gbModell);
+    cbEinzelflugerfassung->setObjectName(QStringLiteral("cbEinzelflugerfassung"));
+
+    // Two equal columns; each cell is a fixed-height box of its label over its field.
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(6, 0, 6, 0);
+    grid->setVerticalSpacing(0);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    const auto place = [&](int row, int column, int span, int height, const char* labelText,
+                           QWidget* field) {
+        auto* cell = new QWidget(gbModell);
+        cell->setFixedHeight(height);
+        auto* cellLayout = new QVBoxLayout(cell);
+        cellLayout->setContentsMargins(0, 2, 0, 2);
+        cellLayout->setSpacing(2);
+        if (labelText != nullptr) {
+            cellLayout->addWidget(NewFieldLabel(QString::fromUtf8(labelText), cell));
+        }
+        field->setParent(cell);
+        cellLayout->addWidget(field, 1);
+        grid->addWidget(cell, row, column, 1, span);
+    };
+    place(0, 0, 2, 80, "Bezeichnung:", edModellBezeichnung);
+    place(1, 0, 1, 200, "Modell Typen:", lbModellTypen);
+    place(1, 1, 1, 200, "Motor Typen:", lbModellMotorTypen);
+    place(2, 0, 1, 80, "Gewichtsklasse:", cbGewichtsklasse);
+    place(2, 1, 1, 80, "Frequenz:", cbFrequenz);
+    place(3, 0, 1, 80, "Pilotenname:", edPilotenname);
+    place(3, 1, 1, 80, "Kanal:", edKanal);
+    place(4, 0, 1, 50, nullptr, cbSchulungsnachweisVorhanden);
+    place(4, 1, 1, 50, nullptr, cbEinzelflugerfassung);
+
+    auto* layout = NewBoxLayout(gbModell);
+    layout->addWidget(band);
+    layout->addLayout(grid);
+    return gbModell;
+}
+
+void TKVEX_QR_RozazivazudurDlg::ConnectHandlers() {
+    connect(btGenerateQRCode, &QPushButton::clicked, this,
+            &TKVEX_QR_RozazivazudurDlg::btGenerateQRCodeClick);
+    connect(btCopyQR, &QPushButton::clicked, this, &TKVEX_QR_RozazivazudurDlg::btCopyQRClick);
+    connect(btCopyQRText, &QPushButton::clicked, this,
+            &TKVEX_QR_RozazivazudurDlg::btCopyQRTextClick);
+    // Qt reports an exclusive switch as the loser's toggled(false), then the winner's
+    // toggled(true); the handler runs for both.
+    connect(rbSFTPMode, &QRadioButton::toggled, this, &TKVEX_QR_RozazivazudurDlg::FTPModeChange);
+    connect(rbFTPSMode, &QRadioButton::toggled, this, &TKVEX_QR_RozazivazudurDlg::FTPModeChange);
+    connect(TabControl1, &QTabWidget::currentChanged, this,
+            &TKVEX_QR_RozazivazudurDlg::TabControl1Change);
+    connect(mnuInfo, &QAction::triggered, this, &TKVEX_QR_RozazivazudurDlg::mnuInfoClick);
+    connect(edLatitude, &QLineEdit::editingFinished, this,
+            &TKVEX_QR_RozazivazudurDlg::edLatitudeExit);
+    connect(edLongitude, &QLineEdit::editingFinished, this,
+            &TKVEX_QR_RozazivazudurDlg::edLongitudeExit);
+
+    // Return moves on to the next field everywhere but in the pilot's name.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        if (edit != edPilotenname) {
+            connect(edit, &QLineEdit::returnPressed, this,
+                    &TKVEX_QR_RozazivazudurDlg::EditReturnPressed);
+        }
+    }
+}
+
+// --- Handlers ------------------------------------------------------------------------------
+
+void TKVEX_QR_RozazivazudurDlg::FormCreate() {
+    fMakeQrText.clear();
+    lbQRText->clear();
+    TabControl1->setCurrentWidget(tsFTPDaten);
+    FillModellListen();
+    ResetQrImage();
+}
+
+void TKVEX_QR_RozazivazudurDlg::FormResize() {
+    // A shown symbol is drawn again at the new size rather than left as a white picture that
+    // "Kopiere QR Grafik" would still copy.
+    if (fSymbolShown && DrawQrCode()) {
+        return;
+    }
+    ResetQrImage();
+}
+
+bool TKVEX_QR_RozazivazudurDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ImageBigFtpCode && event->type() == QEvent::Resize) {
+        FormResize();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TKVEX_QR_RozazivazudurDlg::btGenerateQRCodeClick() {
+    QWidget* tab = TabControl1->currentWidget();
+    if (tab == tsFTPDaten) {
+        BuildFtpQrText();
+    } else if (tab == tsModelldaten) {
+        BuildModellQrText();
+    } else if (tab == tsGelaendeDaten) {
+        BuildGelaendeQrText();
+    }
+}
+
+void TKVEX_QR_RozazivazudurDlg::btCopyQRClick() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) {
+        return;
+    }
+    clipboard->setImage(MakeClipboardImage(fQrPicture));
+}
+
+void TKVEX_QR_RozazivazudurDlg::btCopyQRTextClick() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) {
+        return;
+    }
+    clipboard->setText(ToQString(fMakeQrText));
+}
+
+void TKVEX_QR_RozazivazudurDlg::FTPModeChange() {
+    // Only the sender counts, not whether it gained or lost the selection.
+    const QObject* button = sender();
+    if (button == rbSFTPMode && edFtpPort->text() == QLatin1String("21")) {
+        edFtpPort->setText(QStringLiteral("22"));
+    }
+    if (button == rbFTPSMode && edFtpPort->text() == QLatin1String("22")) {
+        edFtpPort->setText(QStringLiteral("21"));
+    }
+    BuildFtpQrText();
+}
+
+void TKVEX_QR_RozazivazudurDlg::TabControl1Change() {
+    ClearQrCode();
+    QWidget* tab = TabControl1->currentWidget();
+    QVBoxLayout* target = nullptr;
+    if (tab == tsFTPDaten) {
+        target = fFtpTabLayout;
+        lbBigQrCodeCaption->setText(QStringLiteral("Server FTP QR-Code"));
+    } else if (tab == tsModelldaten) {
+        lbBigQrCodeCaption->setText(QStringLiteral("Modell QR-Code"));
+    } else if (tab == tsGelaendeDaten) {
+        target = fGelaendeTabLayout;
+        lbBigQrCodeCaption->setText(QStringLiteral("Gelände QR-Code"));
+    }
+    // One site box serves both tabs, so the values typed on one are those of the other.
+    if (target != nullptr && gbGelaende->parentWidget() != tab) {
+        if (QLayout* previous = gbGelaende->parentWidget()->layout()) {
+            previous->removeWidget(gbGelaende);
+        }
+        target->insertWidget(0, gbGelaende);
+        gbGelaende->show();
+    }
+}
+
+void TKVEX_QR_RozazivazudurDlg::mnuInfoClick() {
+    const auto dialog = std::make_unique<TKVEXLizenzInfoDlg>();
+    dialog->SetDatenschutzVisible(false);
+    dialog->memLizenzInfo->appendPlainText(QString());
+    dialog->memLizenzInfo->appendPlainText(
+        QStringLiteral("Es werden keine Daten gespeichert, daher bedarf es keiner "
+                       "Datenschutzerklärung!"));
+    dialog->Execute(kAppName, SupportMail());
+}
+
+void TKVEX_QR_RozazivazudurDlg::edLatitudeExit() {
+    // The coordinate is read when the payload is built; leaving the field changes nothing.
+}
+
+void TKVEX_QR_RozazivazudurDlg::edLongitudeExit() {}
+
+void TKVEX_QR_RozazivazudurDlg::EditReturnPressed() {
+    focusNextChild();
+}
+
+// --- Form and picture ----------------------------------------------------------------------
+
+TGelaendeFelder TKVEX_QR_RozazivazudurDlg::ReadGelaendeFelder() const {
+    TGelaendeFelder felder;
+    felder.Ortsbezeichnung = ToU16(edOrtsbezeichnung->text());
+    felder.OrtStrasse = ToU16(edOrtStrasse->text());
+    felder.OrtPlz = ToU16(edOrtPlz->text());
+    felder.OrtOrt = ToU16(edOrtOrt->text());
+    felder.Latitude = ToU16(edLatitude->text());
+    felder.Longitude = ToU16(edLongitude->text());
+    return felder;
+}
+
+TFtpFelder TKVEX_QR_RozazivazudurDlg::ReadFtpFelder() const {
+    TFtpFelder felder;
+    felder.FtpServer = ToU16(edFtpServer->text());
+    felder.FtpBenutzer = ToU16(edFtpBenutzer->text());
+    felder.FtpPasswort = ToU16(edFtpPasswort->text());
+    felder.FtpPort = ToU16(edFtpPort->text());
+    felder.FtpVerzeichnis = ToU16(edFtpVerzeichnis->text());
+    felder.FtpGastZugang = cbFtpGastZugang->isChecked();
+    felder.FtpsMode = rbFTPSMode->isChecked();
+    return felder;
+}
+
+TModellFelder TKVEX_QR_RozazivazudurDlg::ReadModellFelder() const {
+    TModellFelder felder;
+    felder.ModellTypen = TFlugModellTypen(CheckedItemsToSet(lbModellTypen));
+    felder.MotorTypen = TModellMotorTypen(CheckedItemsToSet(lbModellMotorTypen));
+    felder.Gewichtsklasse = cbGewichtsklasse->currentIndex();
+    felder.Frequenz = cbFrequenz->currentIndex();
+    felder.Kanal = ToU16(edKanal->text());
+    felder.Pilotenname = ToU16(edPilotenname->text());
+    felder.ModellBezeichnung = ToU16(edModellBezeichnung->text());
+    felder.SchulungsnachweisVorhanden = cbSchulungsnachweisVorhanden->isChecked();
+    felder.Einzelflugerfassung = cbEinzelflugerfassung->isChecked();
+    return felder;
+}
+
+void TKVEX_QR_RozazivazudurDlg::FillModellListen() {
+    const QSignalBlocker blockMotor(lbModellMotorTypen);
+    const QSignalBlocker blockTypen(lbModellTypen);
+    const QSignalBlocker blockFrequenz(cbFrequenz);
+    const QSignalBlocker blockGewicht(cbGewichtsklasse);
+    for (QWidget* list :
+         {static_cast<QWidget*>(lbModellMotorTypen), static_cast<QWidget*>(lbModellTypen)}) {
+        list->setUpdatesEnabled(false);
+    }
+
+    // Entries stand in ordinal order, so an entry's index is its member's ordinal.
+    lbModellMotorTypen->clear();
+    for (int i = 0; i < MemberCount<TModellMotorTyp>; ++i) {
+        TModellMotorTypen set;
+        set.Include(static_cast<TModellMotorTyp>(i));
+        AddCheckEntry(lbModellMotorTypen, ModellMotorTypenToText(set, false, false, u", "));
+    }
+    lbModellTypen->clear();
+    for (int i = 0; i < MemberCount<TFlugModellTyp>; ++i) {
+        TFlugModellTypen set;
+        set.Include(static_cast<TFlugModellTyp>(i));
+        AddCheckEntry(lbModellTypen, FlugModellTypenToText(set, false, false, u", "));
+    }
+    cbFrequenz->clear();
+    for (int i = 0; i < MemberCount<TFrequenz>; ++i) {
+        TFrequenzen set;
+        set.Include(static_cast<TFrequenz>(i));
+        cbFrequenz->addItem(ToQString(FrequenzenToText(set, false, false, true)));
+    }
+    cbFrequenz->setCurrentIndex(static_cast<int>(TFrequenz::f_2400MHz));
+    cbGewichtsklasse->clear();
+    for (int i = 0; i < MemberCount<TGewichtsKlasse>; ++i) {
+        TGewichtsKlassen set;
+        set.Include(static_cast<TGewichtsKlasse>(i));
+        cbGewichtsklasse->addItem(ToQString(GewichtsKlassenToText(set, false, false)));
+    }
+    cbGewichtsklasse->setCurrentIndex(static_cast<int>(TGewichtsKlasse::kg_bis_12kg));
+
+    for (QWidget* list :
+         {static_cast<QWidget*>(lbModellMotorTypen), static_cast<QWidget*>(lbModellTypen)}) {
+        list->setUpdatesEnabled(true);
+    }
+}
+
+uint8_t TKVEX_QR_RozazivazudurDlg::CheckedItemsToSet(const QListWidget* list) {
+    uint8_t bits = 0;
+    for (int k = 0; k < list->count() && k <= 7; ++k) {
+        if (list->item(k)->checkState() == Qt::Checked) {
+            bits = static_cast<uint8_t>(bits | (1u << k));
+        }
+    }
+    return bits;
+}
+
+void TKVEX_QR_RozazivazudurDlg::BuildFtpQrText() {
+    const TPayloadResult result =
+        MakeFtpQrText(ReadFtpFelder(), ReadGelaendeFelder(), Today(), SystemDecimalSeparator());
+    fMakeQrText = result.Text;
+    ShowQrCode(MessageOf(result, MsgFtpFelderFehlen));
+}
+
+void TKVEX_QR_RozazivazudurDlg::BuildModellQrText() {
+    const TPayloadResult result = MakeModellQrText(ReadModellFelder());
+    fMakeQrText = result.Text;
+    ShowQrCode(MessageOf(result, MsgKeineModelldaten));
+}
+
+void TKVEX_QR_RozazivazudurDlg::BuildGelaendeQrText() {
+    const TPayloadResult result =
+        MakeGelaendeQrText(ReadGelaendeFelder(), SystemDecimalSeparator());
+    fMakeQrText = result.Text;
+    ShowQrCode(MessageOf(result, MsgKeineGelaendebezeichnung));
+}
+
+void TKVEX_QR_RozazivazudurDlg::ShowQrCode(const QString& message) {
+    if (fMakeQrText.empty()) {
+        ClearQrCode();
+        ShowMessage(message);
+    } else if (DrawQrCode()) {
+        fSymbolShown = true;
+        btCopyQR->setEnabled(true);
+        btCopyQRText->setEnabled(true);
+    } else {
+        // No QR version holds the payload: there is nothing valid to show or copy.
+        fMakeQrText.clear();
+        ClearQrCode();
+        ShowMessage(kDatenZuLang);
+    }
+    lbQRText->setText(ToQString(fMakeQrText));
+}
+
+void TKVEX_QR_RozazivazudurDlg::ClearQrCode() {
+    fSymbolShown = false;
+    fQrPicture.fill(Qt::white);
+    SetQrPicture(fQrPicture);
+    btCopyQR->setEnabled(false);
+    btCopyQRText->setEnabled(false);
+    lbQRText->clear();
+}
+
+void TKVEX_QR_RozazivazudurDlg::ResetQrImage() {
+    SetQrPicture(MakeBlankQrPicture(QrPictureSide(ImageBigFtpCode->size())));
+}
+
+bool TKVEX_QR_RozazivazudurDlg::DrawQrCode() {
+    bool hasSymbol = false;
+    SetQrPicture(::DrawQrCode(ImageBigFtpCode->size(), fMakeQrText, &hasSymbol));
+    return hasSymbol;
+}
+
+void TKVEX_QR_RozazivazudurDlg::SetQrPicture(const QImage& picture) {
+    fQrPicture = picture;
+    ImageBigFtpCode->setPixmap(QPixmap::fromImage(fQrPicture));
+}
+
+void TKVEX_QR_RozazivazudurDlg::ShowMessage(const QString& message) {
+    if (fMessageSink) {
+        fMessageSink(message);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, kAppName, message, QMessageBox::Ok, this);
+    box.exec();
+}

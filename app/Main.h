@@ -1,0 +1,153 @@
+#pragma once
+// The tool's only window. Three input tabs (server with site, model, site alone) share one site
+// group box; "Generiere QR Code" builds the payload of the active tab and shows its QR symbol
+// with the payload text underneath, or the builder's message; the copy buttons put the picture
+// or the payload on the clipboard while a symbol is shown; "Info" opens the licence dialog.
+
+#include "PayloadBuilder.h"
+
+#include <QImage>
+#include <QMainWindow>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QVBoxLayout;
+class QWidget;
+
+class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    explicit TKVEX_QR_RozazivazudurDlg(QWidget* parent = nullptr);
+    ~TKVEX_QR_RozazivazudurDlg() override;
+
+    // The last payload built; empty while no valid payload exists.
+    const std::u16string& MakeQrText() const { return fMakeQrText; }
+
+    // The picture the image control shows: S × S, white while no symbol is shown.
+    const QImage& QrPicture() const { return fQrPicture; }
+
+    // Where the window's modal messages go. Empty (the default): a message box with an OK
+    // button. Tests record the messages here instead of clicking them away.
+    void SetMessageSink(std::function<void(const QString&)> sink);
+
+    // The support address the licence dialog names.
+    static QString SupportMail();
+
+    // The form's controls, named as their object names.
+    QMenuBar* MainMenu1;
+    QAction* mnuInfo;
+
+    QWidget* pBottom;
+    QPushButton* btGenerateQRCode;
+    QPushButton* btCopyQR;
+    QPushButton* btCopyQRText;
+
+    QWidget* pLeft;
+    QTabWidget* TabControl1;
+    QWidget* tsFTPDaten;
+    QWidget* tsModelldaten;
+    QWidget* tsGelaendeDaten;
+
+    QGroupBox* gbQRCode;
+    QLabel* lbBigQrCodeCaption;
+    QLabel* KVEXLogo;
+    QFrame* rctQR;
+    QLabel* ImageBigFtpCode;
+    QLabel* lbQRText;
+
+    QGroupBox* gbGelaende;
+    QLabel* Image1;
+    QLineEdit* edOrtsbezeichnung;
+    QLineEdit* edOrtStrasse;
+    QLineEdit* edOrtPlz;
+    QLineEdit* edOrtOrt;
+    QLineEdit* edLatitude;
+    QLineEdit* edLongitude;
+
+    QGroupBox* gbFTP;
+    QGroupBox* gbFTPMode;
+    QRadioButton* rbSFTPMode;
+    QRadioButton* rbFTPSMode;
+    QCheckBox* cbFtpGastZugang;
+    QLineEdit* edFtpServer;
+    QLineEdit* edFtpBenutzer;
+    QLineEdit* edFtpPasswort;
+    QLineEdit* edFtpPort;
+    QLineEdit* edFtpVerzeichnis;
+
+    QGroupBox* gbModell;
+    QLineEdit* edModellBezeichnung;
+    QListWidget* lbModellTypen;
+    QListWidget* lbModellMotorTypen;
+    QComboBox* cbGewichtsklasse;
+    QComboBox* cbFrequenz;
+    QLineEdit* edPilotenname;
+    QLineEdit* edKanal;
+    QCheckBox* cbSchulungsnachweisVorhanden;
+    QCheckBox* cbEinzelflugerfassung;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // Building the form.
+    void CreateControls();
+    QWidget* CreateBottomBar();
+    QGroupBox* CreateQrArea();
+    QGroupBox* CreateGelaendeBox();
+    QGroupBox* CreateFtpBox();
+    QGroupBox* CreateModellBox();
+    QLineEdit* NewEdit(const char* name);
+    void ConnectHandlers();
+
+    // Handlers.
+    void FormCreate();
+    void FormResize();
+    void btGenerateQRCodeClick();
+    void btCopyQRClick();
+    void btCopyQRTextClick();
+    void FTPModeChange();
+    void TabControl1Change();
+    void mnuInfoClick();
+    void edLatitudeExit();
+    void edLongitudeExit();
+    void EditReturnPressed();
+
+    // Form and picture.
+    TGelaendeFelder ReadGelaendeFelder() const;
+    TFtpFelder ReadFtpFelder() const;
+    TModellFelder ReadModellFelder() const;
+    void FillModellListen();
+    static uint8_t CheckedItemsToSet(const QListWidget* list);
+    void BuildFtpQrText();
+    void BuildModellQrText();
+    void BuildGelaendeQrText();
+    void ShowQrCode(const QString& message);
+    void ClearQrCode();
+    void ResetQrImage();
+    bool DrawQrCode();
+    void SetQrPicture(const QImage& picture);
+    void ShowMessage(const QString& message);
+
+    std::u16string fMakeQrText;
+    QImage fQrPicture;
+    bool fSymbolShown = false;
+    QVBoxLayout* fFtpTabLayout = nullptr;
+    QVBoxLayout* fGelaendeTabLayout = nullptr;
+    std::function<void(const QString&)> fMessageSink;
+};

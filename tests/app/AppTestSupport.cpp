@@ -1,0 +1,137 @@
+#include "AppTestSupport.h"
+
+#include "QrDecode.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <cstring>
+
+namespace apptest {
+
+std::optional<std::string> DecodePicture(const QImage& picture) {
+    if (picture.isNull()) {
+        return std::nullopt;
+    }
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    // The picture carries a quiet zone of two modules; a quarter of its side is well over
+    // four more modules for every symbol size.
+    const int border = std::max(16, grey.width() / 4);
+    qrtest::GreyImage image;
+    image.Width = grey.width() + 2 * border;
+    image.Height = grey.height() + 2 * border;
+    image.Pixels.assign(static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height), 255);
+    for (int y = 0; y < grey.height(); ++y) {
+        std::memcpy(image.Pixels.data() + static_cast<size_t>(y + border) * image.Width + border,
+                    grey.constScanLine(y), static_cast<size_t>(grey.width()));
+    }
+    return qrtest::DecodeQr(image);
+}
+
+std::string PayloadBytes(const QString& payload) {
+    const bool latin1 =
+        std::all_of(payload.begin(), payload.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    const QByteArray bytes = latin1 ? payload.toLatin1() : payload.toUtf8();
+    return bytes.toStdString();
+}
+
+bool IsAllWhite(const QImage& picture) {
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        if (!std::all_of(line, line + argb.width(), [](QRgb p) { return p == 0xFFFFFFFFu; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsBlackAndWhite(const QImage& picture) {
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        if (!std::all_of(line, line + argb.width(),
+                         [](QRgb p) { return p == 0xFFFFFFFFu || p == 0xFF000000u; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QPoint CheckIndicatorCentre(QListWidget* list, int row) {
+    QListWidgetItem* item = list->item(row);
+    list->scrollToItem(item);
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualItemRect(item);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = item->text();
+    option.font = list->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.checkState = item->checkState();
+    return list->style()
+        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list)
+        .center();
+}
+
+void ClickCheckIndicator(QListWidget* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      CheckIndicatorCentre(list, row));
+}
+
+void TypeInto(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(edit, static_cast<char>(c.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+void ClickTab(QTabWidget* tabs, int index) {
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+}
+
+void FillForm(QWidget* form, const QStringList& assignments) {
+    for (const QString& assignment : assignments) {
+        const qsizetype split = assignment.indexOf(QLatin1Char('='));
+        const QString name = split < 0 ? assignment : assignment.left(split);
+        const QString value = split < 0 ? QString() : assignment.mid(split + 1);
+        QWidget* widget = form->findChild<QWidget*>(name);
+        QVERIFY2(widget != nullptr, qPrintable(name));
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            TypeInto(edit, value);
+        } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+            for (const QString& row : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                ClickCheckIndicator(list, row.toInt());
+            }
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            combo->setCurrentIndex(value.toInt());
+        } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+            QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(radio->height() / 2, radio->height() / 2));
+        } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+            if (value == QLatin1String("1")) {
+                QTest::mouseClick(check, Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(check->height() / 2, check->height() / 2));
+            }
+        } else {
+            QFAIL(qPrintable(QStringLiteral("cannot fill ") + name));
+        }
+    }
+}
+
+} // namespace apptest

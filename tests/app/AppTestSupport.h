@@ -1,0 +1,49 @@
+#pragma once
+// Helpers shared by the GUI tests: scanning a picture with zbar, and driving the form the way a
+// user does (typing, ticking check boxes of list entries, clicking tabs).
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+class QListWidget;
+class QLineEdit;
+class QTabWidget;
+class QWidget;
+
+namespace apptest {
+
+// The raw bytes of the one QR symbol zbar finds in the picture; a white border wide enough for
+// any symbol's quiet zone is added first.
+std::optional<std::string> DecodePicture(const QImage& picture);
+
+// The bytes a symbol of this payload carries: ISO-8859-1 when every character fits, else UTF-8.
+std::string PayloadBytes(const QString& payload);
+
+// True when every pixel is opaque white.
+bool IsAllWhite(const QImage& picture);
+
+// True when every pixel is opaque black or opaque white.
+bool IsBlackAndWhite(const QImage& picture);
+
+// Centre of the check box of list entry `row`, in viewport coordinates.
+QPoint CheckIndicatorCentre(QListWidget* list, int row);
+
+// Clicks the check box of list entry `row`.
+void ClickCheckIndicator(QListWidget* list, int row);
+
+// Replaces the edit's text by typing `text` into it.
+void TypeInto(QLineEdit* edit, const QString& text);
+
+// Activates tab `index` by clicking its tab.
+void ClickTab(QTabWidget* tabs, int index);
+
+// Fills a form from "objectName=value" lines: an edit gets the value typed; a list gets the
+// comma-separated entries ticked; a combo box gets the item index; a check box is clicked when
+// the value is 1; a radio button is clicked.
+void FillForm(QWidget* form, const QStringList& assignments);
+
+} // namespace apptest
