@@ -138,7 +138,12 @@ int32_t TEncoder::ScoreFinderLikePatterns(const TByteMatrix& matrix) {
     const T2DByteArray& rows = matrix.GetArray();
     int32_t penalty = 0;
     for (int32_t y = 0; y < matrix.Height(); ++y) {
+        const auto& row = rows[static_cast<std::size_t>(y)];
         for (int32_t x = 0; x < matrix.Width(); ++x) {
+            // Both directions start with a dark module.
+            if (row[static_cast<std::size_t>(x)] != 1) {
+                continue;
+            }
             penalty += FinderLikeAt(rows, true, x, y, matrix.Width());
             penalty += FinderLikeAt(rows, false, x, y, matrix.Height());
         }
