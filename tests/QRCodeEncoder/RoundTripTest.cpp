@@ -94,8 +94,9 @@ const std::u16string kGelaende =
     u"Gelaende#Flugplatz Nord;Am Feld 1;12345;Musterstadt;52.500000;-7.250000";
 const std::u16string kTimer = u"Timer#M1,3;E0,2;G1;F0,1;K;S;B;N12;";
 const std::u16string kServer =
-    u"KTX_FtpQR#" + Scrambled(u"ftp.kvex-modellflug.de;pilot;geheim#1;21;/logs/flugbuch;0;F;"
-                              u"Flugplatz Nord;Am Feld 1;12345;Musterstadt;52.500000;-7.250000");
+    u"KTX_FtpQR#" +
+    Scrambled(u"ftp.kvex-modellflugclub.de;pilot;geheim#1;21;/vereinslogs/flugbuch/2026;0;F;"
+              u"Flugplatz Nord;Am Feld 1;12345;Musterstadt;52.500000;-7.250000");
 
 std::vector<TPayloadCase> PayloadCases() {
     return {
