@@ -267,6 +267,7 @@ QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateQrArea() {
 
     rctQR = new QFrame(gbQRCode);
     rctQR->setObjectName(QStringLiteral("rctQR"));
+    rctQR->setFrameShape(QFrame::StyledPanel);
     ImageBigFtpCode = new QLabel(rctQR);
     ImageBigFtpCode->setObjectName(QStringLiteral("ImageBigFtpCode"));
     // Shown at its natural size from the top left: one picture pixel per screen pixel.
@@ -427,7 +428,11 @@ QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateModellBox() {
             cellLayout->addWidget(NewFieldLabel(QString::fromUtf8(labelText), cell));
         }
         field->setParent(cell);
-        cellLayout->addWidget(field, 1);
+        const bool fills = qobject_cast<QListWidget*>(field) != nullptr;
+        cellLayout->addWidget(field, fills ? 1 : 0);
+        if (!fills) {
+            cellLayout->addStretch(1);
+        }
         grid->addWidget(cell, row, column, 1, span);
     };
     place(0, 0, 2, 80, "Bezeichnung:", edModellBezeichnung);

@@ -16,8 +16,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [TAB]\n", argv[0]);
         return 2;
     }
     TKVEX_QR_RozazivazudurDlg window;
@@ -26,7 +26,11 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "the window was not exposed\n");
         return 1;
     }
-    apptest::ClickTab(window.TabControl1, 1);
+    const int tab = argc == 3 ? QString::fromLocal8Bit(argv[2]).toInt() : 1;
+    apptest::ClickTab(window.TabControl1, tab);
+    apptest::FillForm(&window, {"edOrtsbezeichnung=Wiesenplatz", "edOrtOrt=Wolkenbrunn",
+                                "edFtpServer=sftp.fliegerclub.example", "edFtpBenutzer=flugbuch",
+                                "edFtpPasswort=geheim"});
     apptest::FillForm(&window, {"lbModellTypen=1", "lbModellMotorTypen=1",
                                 "edModellBezeichnung=ASW 28", "edKanal=5",
                                 "edPilotenname=Erika Muster", "cbSchulungsnachweisVorhanden=1"});
