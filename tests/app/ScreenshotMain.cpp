@@ -1,9 +1,16 @@
 // Paints docs/hauptfenster.png for the README: the window with an example model symbol, as
 // the X server shows it. Run under a virtual X server:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build-app/tests/app/kvex_screenshot
-//   docs/hauptfenster.png
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24"
+//       build-app/tests/app/kvex_screenshot docs/hauptfenster.png [TAB|info]
+//
+// (one command line).
+//
+// TAB 0, 1 or 2 picks the tab (default 1, the model tab); "info" shoots the licence dialog
+// as the menu item "Info" opens it.
 
 #include "AppTestSupport.h"
+#include "KVEXInfoFrm.h"
 #include "Main.h"
 
 #include <QApplication>
@@ -11,13 +18,14 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png [TAB]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT.png [TAB|info]\n", argv[0]);
         return 2;
     }
     TKVEX_QR_RozazivazudurDlg window;
@@ -26,7 +34,26 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "the window was not exposed\n");
         return 1;
     }
-    const int tab = argc == 3 ? QString::fromLocal8Bit(argv[2]).toInt() : 1;
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    const QString mode = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("1");
+    if (mode == QLatin1String("info")) {
+        bool saved = false;
+        QTimer poll;
+        poll.setInterval(200);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<TKVEXLizenzInfoDlg*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible()) {
+                return;
+            }
+            poll.stop();
+            saved = dialog->screen()->grabWindow(dialog->winId()).save(output);
+            dialog->reject();
+        });
+        poll.start();
+        window.mnuInfo->trigger();
+        return saved ? 0 : 1;
+    }
+    const int tab = mode.toInt();
     apptest::ClickTab(window.TabControl1, tab);
     apptest::FillForm(&window, {"edOrtsbezeichnung=Wiesenplatz", "edOrtOrt=Wolkenbrunn",
                                 "edFtpServer=sftp.fliegerclub.example", "edFtpBenutzer=flugbuch",
@@ -37,7 +64,7 @@ int main(int argc, char* argv[]) {
     QTest::mouseClick(window.btGenerateQRCode, Qt::LeftButton);
     QTest::qWait(500);
     const QPixmap shot = window.screen()->grabWindow(window.winId());
-    if (!shot.save(QString::fromLocal8Bit(argv[1]))) {
+    if (!shot.save(output)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }
