@@ -136,6 +136,20 @@ void AddCheckEntry(QListWidget* list, const std::u16string& text) {
     item->setSizeHint(QSize(0, kListEntryHeight));
 }
 
+// Suspends a widget's repaints while it is refilled, and resumes them however the refill ends.
+class UpdatesSuspended {
+  public:
+    explicit UpdatesSuspended(QWidget* widget) : fWidget(widget) {
+        fWidget->setUpdatesEnabled(false);
+    }
+    ~UpdatesSuspended() { fWidget->setUpdatesEnabled(true); }
+    UpdatesSuspended(const UpdatesSuspended&) = delete;
+    UpdatesSuspended& operator=(const UpdatesSuspended&) = delete;
+
+  private:
+    QWidget* fWidget;
+};
+
 char16_t SystemDecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
     return point.isEmpty() ? u'.' : point.at(0).unicode();
@@ -630,10 +644,8 @@ void TKVEX_QR_RozazivazudurDlg::FillModellListen() {
     const QSignalBlocker blockTypen(lbModellTypen);
     const QSignalBlocker blockFrequenz(cbFrequenz);
     const QSignalBlocker blockGewicht(cbGewichtsklasse);
-    for (QWidget* list :
-         {static_cast<QWidget*>(lbModellMotorTypen), static_cast<QWidget*>(lbModellTypen)}) {
-        list->setUpdatesEnabled(false);
-    }
+    const UpdatesSuspended suspendMotor(lbModellMotorTypen);
+    const UpdatesSuspended suspendTypen(lbModellTypen);
 
     // Entries stand in ordinal order, so an entry's index is its member's ordinal.
     lbModellMotorTypen->clear();
@@ -662,11 +674,6 @@ void TKVEX_QR_RozazivazudurDlg::FillModellListen() {
         cbGewichtsklasse->addItem(ToQString(GewichtsKlassenToText(set, false, false)));
     }
     cbGewichtsklasse->setCurrentIndex(static_cast<int>(TGewichtsKlasse::kg_bis_12kg));
-
-    for (QWidget* list :
-         {static_cast<QWidget*>(lbModellMotorTypen), static_cast<QWidget*>(lbModellTypen)}) {
-        list->setUpdatesEnabled(true);
-    }
 }
 
 uint8_t TKVEX_QR_RozazivazudurDlg::CheckedItemsToSet(const QListWidget* list) {

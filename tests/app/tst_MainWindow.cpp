@@ -224,6 +224,19 @@ void TestMainWindow::startState() {
     QCOMPARE(w.lbBigQrCodeCaption->parentWidget()->palette().color(QPalette::Window),
              QColor(0xff, 0xe4, 0xb5));
 
+    // Grid rows: 40 high for site and server; 80, 200, 80, 80, 50 for the model.
+    QCOMPARE(w.edOrtStrasse->geometry().center().y() - w.edOrtsbezeichnung->geometry().center().y(),
+             40);
+    QCOMPARE(w.edFtpVerzeichnis->geometry().center().y() - w.edFtpPort->geometry().center().y(),
+             40);
+    QCOMPARE(w.edModellBezeichnung->parentWidget()->height(), 80);
+    QCOMPARE(w.lbModellTypen->parentWidget()->height(), 200);
+    QCOMPARE(w.cbFrequenz->parentWidget()->height(), 80);
+    QCOMPARE(w.edKanal->parentWidget()->height(), 80);
+    QCOMPARE(w.cbEinzelflugerfassung->parentWidget()->height(), 50);
+    QCOMPARE(w.lbModellTypen->parentWidget()->width(),
+             w.lbModellMotorTypen->parentWidget()->width());
+
     QCOMPARE(fWindow->MakeQrText(), std::u16string());
     const QImage picture = w.QrPicture();
     QCOMPARE(picture.format(), QImage::Format_ARGB32);
