@@ -17,18 +17,18 @@
 
 namespace {
 
-// Runs `inspect` on the modal dialog once it shows, then closes it.
-void WhenModalShows(std::function<void(TKVEXLizenzInfoDlg*)> inspect) {
+// Runs `examine` on the modal dialog once it shows, then closes it.
+void WhenModalShows(std::function<void(TKVEXLizenzInfoDlg*)> examine) {
     auto* poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, inspect = std::move(inspect)] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, examine = std::move(examine)] {
         auto* dialog = qobject_cast<TKVEXLizenzInfoDlg*>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
             return;
         }
         poll->stop();
         poll->deleteLater();
-        inspect(dialog);
+        examine(dialog);
         dialog->reject();
     });
     poll->start();
