@@ -79,9 +79,14 @@ std::string CanonicalNumber(std::u16string_view text, char16_t mark) {
     if (mantissa.ends_with('.'))
         mantissa += '0';
     const std::size_t point = mantissa.find('.');
-    if (point != std::string::npos && (point == 0 || mantissa[point - 1] == '-'))
-        mantissa.insert(point, "0");
-    return mantissa + exponent;
+    std::string number;
+    if (point != std::string::npos && (point == 0 || mantissa[point - 1] == '-')) {
+        // Built piecewise: gcc 12 warns falsely (-Wrestrict) on an in-place insert here.
+        number.append(mantissa, 0, point).append(1, '0').append(mantissa, point);
+    } else {
+        number = mantissa;
+    }
+    return number + exponent;
 }
 
 std::u16string KoordinateText(double value, char16_t decimalSeparator) {
