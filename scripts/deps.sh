@@ -8,6 +8,7 @@ KVEX_PACKAGES=(
   qt6-base-dev libgl-dev fonts-dejavu-core
   libzbar-dev libqrencode-dev
   xvfb xauth
+  clang libclang-rt-14-dev valgrind
 )
 
 kvex_missing_packages() {
