@@ -53,6 +53,10 @@ class TBitArray {
   private:
     // Makes room for n more bits; false when the size would leave the 32-bit range.
     bool Reserve(int64_t n);
+    // Appends the low numBits bits of chunk, bit 0 first; room must be reserved.
+    void AppendChunk(uint32_t chunk, int32_t numBits);
+    // The byte made of bits bitIndex ... bitIndex + 7, the first as bit 7; bits outside read 0.
+    uint8_t ByteAt(int64_t bitIndex) const;
     void AppendBitUnchecked(bool bit) {
         if (bit) {
             FBits[static_cast<std::size_t>(FSize) / 32] |= 1U << (FSize & 31);

@@ -2,8 +2,8 @@
 // symbol), recorded in a TQRCode.
 
 #include "Encoder.h"
-#include "MatrixUtil.h"
 #include "QRCode.h"
+#include "SymbolLayout.h"
 
 #include <memory>
 #include <utility>
@@ -34,17 +34,12 @@ void TEncoder::EncodeText(const std::u16string& text, TQRCodeEncoding encoding,
     qrCode.SetVersion(version.VersionNumber);
     const int32_t width = version.GetDimensionForVersion();
 
-    // Mask choice, in a scratch matrix that is never handed on.
-    {
-        TByteMatrix scratch(width, width);
-        qrCode.SetMaskPattern(
-            SelectMaskPattern(finalBits, ecLevel, version.VersionNumber, scratch));
-    }
-
-    // Symbol, built afresh with the chosen mask from the record's own values.
+    // Mask choice and symbol from one layout: function patterns and data are placed once, and
+    // each trial only applies its mask. The symbol is the chosen mask's, as the record holds it.
+    TSymbolLayout layout(finalBits, *qrCode.ECLevel(), qrCode.Version());
+    qrCode.SetMaskPattern(ChooseMask(layout));
+    layout.ApplyMask(qrCode.MaskPattern());
     auto matrix = std::make_unique<TByteMatrix>(width, width);
-    TMatrixUtil matrixUtil;
-    matrixUtil.BuildMatrix(finalBits, *qrCode.ECLevel(), qrCode.Version(), qrCode.MaskPattern(),
-                           *matrix);
+    layout.WriteSymbol(*matrix);
     qrCode.SetMatrix(std::move(matrix));
 }

@@ -13,6 +13,7 @@
 #include <utility>
 
 class TQRCode;
+class TSymbolLayout;
 
 // The text encoding asked of the encoder.
 enum class TQRCodeEncoding {
@@ -135,6 +136,13 @@ class TEncoder {
     static int32_t ScoreBlocks(const TByteMatrix& matrix);
     static int32_t ScoreFinderLikePatterns(const TByteMatrix& matrix);
     static int32_t ScoreDarkBalance(const TByteMatrix& matrix);
+    // Rule 4 from a count of dark modules among total.
+    static int32_t DarkBalancePenalty(int64_t dark, int64_t total);
+    // The lowest-penalty mask of layout (the lowest number among equals); leaves layout under
+    // mask 7.
+    static int32_t ChooseMask(TSymbolLayout& layout);
+    // The four rules on the symbol under layout's last applied mask: ScoreMatrix of that symbol.
+    static int32_t ScoreLayout(const TSymbolLayout& layout);
 
     // ---- Driver (EncodeText.cpp) ----
     void EncodeText(const std::u16string& text, TQRCodeEncoding encoding,

@@ -4,8 +4,100 @@
 #include "GenericGF.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <limits>
 #include <vector>
+
+namespace {
+
+// ---- Table-driven Reed-Solomon remainder ----
+// The same codewords as TReedSolomonEncoder (the remainder of data * x^n divided by the generator
+// of degree n over the QR field), without building polynomial objects: the field's tables and
+// the generators are constants, and the division runs as a shift register.
+
+constexpr int32_t kFieldSize = 256;
+constexpr int32_t kPrimitive = 285; // x^8 + x^4 + x^3 + x^2 + 1
+// Largest generator degree held in the table; symbols use at most 30.
+constexpr int32_t kMaxTableDegree = 68;
+
+struct TFieldTables {
+    // alpha^i for i in [0, 510): twice round, so that a sum of two logarithms needs no modulo.
+    std::array<uint8_t, 2 * (kFieldSize - 1)> Exp{};
+    // log_alpha(v) for v in [1, 255]; Log[0] is unused.
+    std::array<uint8_t, kFieldSize> Log{};
+};
+
+constexpr TFieldTables MakeFieldTables() {
+    TFieldTables t;
+    int32_t x = 1;
+    for (int32_t i = 0; i < kFieldSize - 1; ++i) {
+        t.Exp[static_cast<std::size_t>(i)] = static_cast<uint8_t>(x);
+        t.Exp[static_cast<std::size_t>(i + kFieldSize - 1)] = static_cast<uint8_t>(x);
+        t.Log[static_cast<std::size_t>(x)] = static_cast<uint8_t>(i);
+        x <<= 1;
+        if (x >= kFieldSize) {
+            x ^= kPrimitive;
+        }
+    }
+    return t;
+}
+
+constexpr TFieldTables kField = MakeFieldTables();
+
+constexpr uint8_t FieldMultiply(uint8_t a, uint8_t b) {
+    if (a == 0 || b == 0) {
+        return 0;
+    }
+    return kField.Exp[static_cast<std::size_t>(kField.Log[a]) + kField.Log[b]];
+}
+
+// Generator of degree d: (x + alpha^0)(x + alpha^1)...(x + alpha^(d-1)), coefficients highest
+// degree first; row d holds its d + 1 coefficients, the leading one being 1.
+using TGeneratorTable = std::array<std::array<uint8_t, kMaxTableDegree + 1>, kMaxTableDegree + 1>;
+
+constexpr TGeneratorTable MakeGenerators() {
+    TGeneratorTable g{};
+    g[0][0] = 1;
+    for (std::size_t d = 1; d <= kMaxTableDegree; ++d) {
+        // Multiply the previous generator by (x + alpha^(d-1)).
+        const uint8_t root = kField.Exp[d - 1];
+        g[d][0] = 1;
+        for (std::size_t i = 1; i <= d; ++i) {
+            const uint8_t shifted = i < d ? g[d - 1][i] : 0;
+            g[d][i] = static_cast<uint8_t>(shifted ^ FieldMultiply(g[d - 1][i - 1], root));
+        }
+    }
+    return g;
+}
+
+constexpr TGeneratorTable kGenerators = MakeGenerators();
+
+// The numECBytes (1 to kMaxTableDegree) error-correction codewords of dataBytes.
+TByteArray TableRemainder(const TByteArray& dataBytes, int32_t numECBytes) {
+    const auto n = static_cast<std::size_t>(numECBytes);
+    const auto& generator = kGenerators[n];
+    TByteArray remainder(n, 0);
+    for (const uint8_t data : dataBytes) {
+        // Divide out the leading term: shift the register and subtract factor * generator.
+        const uint8_t factor = static_cast<uint8_t>(data ^ remainder[0]);
+        std::copy(remainder.begin() + 1, remainder.end(), remainder.begin());
+        remainder[n - 1] = 0;
+        if (factor == 0) {
+            continue;
+        }
+        const std::size_t logFactor = kField.Log[factor];
+        for (std::size_t i = 0; i < n; ++i) {
+            const uint8_t coefficient = generator[i + 1];
+            if (coefficient != 0) {
+                remainder[i] ^= kField.Exp[logFactor + kField.Log[coefficient]];
+            }
+        }
+    }
+    return remainder;
+}
+
+} // namespace
 
 bool TEncoder::GetBlockSizes(int32_t numTotalBytes, int32_t numDataBytes, int32_t numRSBlocks,
                              int32_t blockID, int32_t& numDataBytesInBlock,
@@ -49,6 +141,11 @@ TByteArray TEncoder::ComputeECBytes(const TByteArray& dataBytes, int32_t numECBy
     if (numECBytes <= 0) {
         return {};
     }
+    if (numECBytes <= kMaxTableDegree) {
+        return TableRemainder(dataBytes, numECBytes);
+    }
+    // Degrees beyond the table (never needed by a symbol) go the long way through the
+    // polynomial objects.
     TIntegerArray toEncode(dataBytes.begin(), dataBytes.end());
     toEncode.resize(dataBytes.size() + static_cast<std::size_t>(numECBytes), 0);
     {

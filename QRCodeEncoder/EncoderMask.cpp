@@ -3,8 +3,10 @@
 
 #include "Encoder.h"
 #include "MatrixUtil.h"
+#include "SymbolLayout.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -62,10 +64,108 @@ int32_t FinderLikeAt(const T2DByteArray& rows, bool horizontal, int32_t x, int32
     return 0;
 }
 
+// ---- The same rules over packed lines ----
+// Lines of a TSymbolLayout: a rule that runs along a line is evaluated for 64 parallel lines at
+// once by running across the perpendicular lines (the column lines for runs along a row).
+
+// The bits of word w that stand for modules 0 to count - 1 of a line.
+uint64_t LowBits(int32_t count, int32_t w) {
+    const int32_t inWord = count - 64 * w;
+    if (inWord >= 64) {
+        return ~uint64_t{0};
+    }
+    return inWord <= 0 ? 0 : (uint64_t{1} << inWord) - 1;
+}
+
+// Rule 1 along the given lines' perpendicular: a window of five equal modules starting at line i
+// is one point, and each run's first window two more, so a run of n >= 5 scores n - 2.
+int32_t PackedRunPenalty(const std::vector<uint64_t>& lines, int32_t size, int32_t words) {
+    int32_t windows = 0;
+    int32_t runs = 0;
+    for (int32_t w = 0; w < words; ++w) {
+        const uint64_t valid = LowBits(size, w);
+        const auto at = [&](int32_t line) {
+            return lines[static_cast<std::size_t>(line * words + w)];
+        };
+        // changed[i]: module i differs from module i + 1.
+        uint64_t changed0 = at(0) ^ at(1);
+        uint64_t changed1 = at(1) ^ at(2);
+        uint64_t changed2 = at(2) ^ at(3);
+        uint64_t previousWindow = 0;
+        for (int32_t i = 0; i + 4 < size; ++i) {
+            const uint64_t changed3 = at(i + 3) ^ at(i + 4);
+            const uint64_t window = ~(changed0 | changed1 | changed2 | changed3) & valid;
+            windows += std::popcount(window);
+            runs += std::popcount(window & ~previousWindow);
+            previousWindow = window;
+            changed0 = changed1;
+            changed1 = changed2;
+            changed2 = changed3;
+        }
+    }
+    return windows + (kRunPenalty - 1) * runs;
+}
+
+// Rule 2 over the rows: module x equal to x + 1 in its row and to both below them.
+int32_t PackedBlockPenalty(const std::vector<uint64_t>& rows, int32_t size, int32_t words) {
+    int32_t blocks = 0;
+    for (int32_t y = 0; y + 1 < size; ++y) {
+        const uint64_t* upper = &rows[static_cast<std::size_t>(y * words)];
+        const uint64_t* lower = upper + words;
+        for (int32_t w = 0; w < words; ++w) {
+            // Modules x + 1, brought to bit x.
+            const uint64_t upperNext = (upper[w] >> 1) | (w + 1 < words ? upper[w + 1] << 63 : 0);
+            const uint64_t lowerNext = (lower[w] >> 1) | (w + 1 < words ? lower[w + 1] << 63 : 0);
+            const uint64_t same = ~(upper[w] ^ lower[w]) & ~(upperNext ^ lowerNext) &
+                                  ~(upper[w] ^ upperNext) & LowBits(size - 1, w);
+            blocks += std::popcount(same);
+        }
+    }
+    return kBlockPenalty * blocks;
+}
+
+// Rule 3 along the given lines' perpendicular: 1011101 starting at line s, with four light
+// modules inside the matrix after it or, failing that, before it.
+int32_t PackedFinderPenalty(const std::vector<uint64_t>& lines, int32_t size, int32_t words) {
+    int32_t found = 0;
+    for (int32_t w = 0; w < words; ++w) {
+        const uint64_t valid = LowBits(size, w);
+        const auto at = [&](int32_t line) {
+            return lines[static_cast<std::size_t>(line * words + w)];
+        };
+        for (int32_t s = 0; s + 6 < size; ++s) {
+            const uint64_t pattern = at(s) & ~at(s + 1) & at(s + 2) & at(s + 3) & at(s + 4) &
+                                     ~at(s + 5) & at(s + 6) & valid;
+            if (pattern == 0) {
+                continue;
+            }
+            uint64_t light = 0;
+            if (s + 10 < size) {
+                light |= ~(at(s + 7) | at(s + 8) | at(s + 9) | at(s + 10));
+            }
+            if (s - 4 >= 0) {
+                light |= ~(at(s - 1) | at(s - 2) | at(s - 3) | at(s - 4));
+            }
+            found += std::popcount(pattern & light);
+        }
+    }
+    return kFinderPenalty * found;
+}
+
 } // namespace
 
 int32_t TEncoder::SelectMaskPattern(const TBitArray& bits, const TErrorCorrectionLevel& ecLevel,
                                     int32_t version, TByteMatrix& matrix) {
+    if (TSymbolLayout::Fits(version, matrix.Width(), matrix.Height())) {
+        // Laid out once; the scratch matrix gets the last trial, mask 7, as the full builds
+        // would leave it.
+        TSymbolLayout layout(bits, ecLevel, version);
+        const int32_t best = ChooseMask(layout);
+        layout.ApplyMask(7);
+        layout.WriteSymbol(matrix);
+        return best;
+    }
+    // A matrix of another size than the version's: the full builds handle every mismatch.
     int32_t minPenalty = std::numeric_limits<int32_t>::max();
     int32_t best = -1;
     for (int32_t maskPattern = 0; maskPattern < 8; ++maskPattern) {
@@ -79,6 +179,39 @@ int32_t TEncoder::SelectMaskPattern(const TBitArray& bits, const TErrorCorrectio
         }
     }
     return best;
+}
+
+int32_t TEncoder::ChooseMask(TSymbolLayout& layout) {
+    int32_t minPenalty = std::numeric_limits<int32_t>::max();
+    int32_t best = -1;
+    for (int32_t maskPattern = 0; maskPattern < 8; ++maskPattern) {
+        layout.ApplyMask(maskPattern);
+        const int32_t penalty = ScoreLayout(layout);
+        // Strictly lower: among equal scores the lowest mask number stays.
+        if (penalty < minPenalty) {
+            minPenalty = penalty;
+            best = maskPattern;
+        }
+    }
+    return best;
+}
+
+int32_t TEncoder::ScoreLayout(const TSymbolLayout& layout) {
+    const int32_t size = layout.Size();
+    const int32_t words = layout.Words();
+    const std::vector<uint64_t>& rows = layout.Rows();
+    const std::vector<uint64_t>& columns = layout.Columns();
+    // Runs along a row are found across the column lines, and the other way round.
+    const int32_t runs =
+        PackedRunPenalty(columns, size, words) + PackedRunPenalty(rows, size, words);
+    const int32_t finders =
+        PackedFinderPenalty(columns, size, words) + PackedFinderPenalty(rows, size, words);
+    int64_t dark = 0;
+    for (const uint64_t word : rows) {
+        dark += std::popcount(word);
+    }
+    return runs + PackedBlockPenalty(rows, size, words) + finders +
+           DarkBalancePenalty(dark, int64_t{size} * size);
 }
 
 int32_t TEncoder::ScoreMatrix(const TByteMatrix& matrix) {
@@ -161,6 +294,13 @@ int32_t TEncoder::ScoreDarkBalance(const TByteMatrix& matrix) {
         for (const uint8_t cell : row) {
             dark += cell == 1 ? 1 : 0;
         }
+    }
+    return DarkBalancePenalty(dark, total);
+}
+
+int32_t TEncoder::DarkBalancePenalty(int64_t dark, int64_t total) {
+    if (total <= 0) {
+        return 0;
     }
     // At most one point: 1 outside 25 % to 75 % dark, else 0. No symbol size hits a bound.
     const double ratio = static_cast<double>(dark) / static_cast<double>(total);

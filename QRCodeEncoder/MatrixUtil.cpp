@@ -117,11 +117,24 @@ bool IsInside(const TByteMatrix& matrix, int32_t x, int32_t y) {
 
 void TMatrixUtil::BuildMatrix(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
                               int32_t version, int32_t maskPattern, TByteMatrix& matrix) {
+    BuildFunctionPatterns(ecLevel, version, maskPattern, matrix);
+    PlaceDataBits(dataBits, maskPattern, matrix);
+}
+
+void TMatrixUtil::BuildFunctionPatterns(const TErrorCorrectionLevel& ecLevel, int32_t version,
+                                        int32_t maskPattern, TByteMatrix& matrix) {
     ResetMatrix(matrix);
     PlaceFunctionPatterns(version, matrix);
     PlaceFormatInfo(ecLevel, maskPattern, matrix);
     PlaceVersionInfo(version, matrix);
-    PlaceDataBits(dataBits, maskPattern, matrix);
+}
+
+TMatrixUtil::TFormatCells TMatrixUtil::FormatInfoCells(int32_t i, int32_t width, int32_t height) {
+    const TCell& first = kFormatInfoPositions[static_cast<std::size_t>(i)];
+    if (i < 8) {
+        return {first.X, first.Y, width - 1 - i, 8};
+    }
+    return {first.X, first.Y, 8, height - 15 + i};
 }
 
 int32_t TMatrixUtil::BitLength(uint32_t value) {
@@ -290,13 +303,9 @@ void TMatrixUtil::PlaceFormatInfo(const TErrorCorrectionLevel& ecLevel, int32_t 
     for (int32_t i = 0; i < size; ++i) {
         // i counts from the least significant bit, which was appended last.
         const bool bit = formatInfo.Get(formatInfo.GetSize() - 1 - i);
-        const TCell& first = kFormatInfoPositions[static_cast<std::size_t>(i)];
-        OverwriteCell(first.X, first.Y, bit, matrix);
-        if (i < 8) {
-            OverwriteCell(width - 1 - i, 8, bit, matrix);
-        } else {
-            OverwriteCell(8, height - 15 + i, bit, matrix);
-        }
+        const TFormatCells cells = FormatInfoCells(i, width, height);
+        OverwriteCell(cells.FirstX, cells.FirstY, bit, matrix);
+        OverwriteCell(cells.SecondX, cells.SecondY, bit, matrix);
     }
 }
 
@@ -364,30 +373,5 @@ void TMatrixUtil::PlaceDataBits(const TBitArray& dataBits, int32_t maskPattern,
     }
     if (index != numBits) {
         FMatrixUtilError = true;
-    }
-}
-
-bool TMaskUtil::GetDataMaskBit(int32_t maskPattern, int32_t x, int32_t y) {
-    const int32_t i = y;
-    const int32_t j = x;
-    switch (maskPattern) {
-    case 0:
-        return (i + j) % 2 == 0;
-    case 1:
-        return i % 2 == 0;
-    case 2:
-        return j % 3 == 0;
-    case 3:
-        return (i + j) % 3 == 0;
-    case 4:
-        return (i / 2 + j / 3) % 2 == 0;
-    case 5:
-        return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6:
-        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    case 7:
-        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
-    default:
-        return true;
     }
 }

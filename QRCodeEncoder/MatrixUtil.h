@@ -24,7 +24,22 @@ class TMatrixUtil {
     void BuildMatrix(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
                      int32_t version, int32_t maskPattern, TByteMatrix& matrix);
 
+    // The first four steps of BuildMatrix: every cell reset, then function patterns, format
+    // information (for maskPattern) and version information. The data cells stay unset (-1).
+    void BuildFunctionPatterns(const TErrorCorrectionLevel& ecLevel, int32_t version,
+                               int32_t maskPattern, TByteMatrix& matrix);
+
     bool MatrixUtilError() const { return FMatrixUtilError; }
+
+    // The cells (x, y) that carry format bit i (0 to 14, least significant first) in a width x
+    // height matrix: First around the top-left finder, Second by the other two finders.
+    struct TFormatCells {
+        int32_t FirstX;
+        int32_t FirstY;
+        int32_t SecondX;
+        int32_t SecondY;
+    };
+    static TFormatCells FormatInfoCells(int32_t i, int32_t width, int32_t height);
 
     // Bits of value (taken as unsigned) up to and including its highest set bit; 0 for 0.
     static int32_t BitLength(uint32_t value);
@@ -68,5 +83,28 @@ class TMaskUtil {
   public:
     // True when data mask maskPattern inverts the module in column x, row y (the standard's i is
     // the row, j the column). Any mask outside 0 to 7 gives true.
-    static bool GetDataMaskBit(int32_t maskPattern, int32_t x, int32_t y);
+    static constexpr bool GetDataMaskBit(int32_t maskPattern, int32_t x, int32_t y) {
+        const int32_t i = y;
+        const int32_t j = x;
+        switch (maskPattern) {
+        case 0:
+            return (i + j) % 2 == 0;
+        case 1:
+            return i % 2 == 0;
+        case 2:
+            return j % 3 == 0;
+        case 3:
+            return (i + j) % 3 == 0;
+        case 4:
+            return (i / 2 + j / 3) % 2 == 0;
+        case 5:
+            return (i * j) % 2 + (i * j) % 3 == 0;
+        case 6:
+            return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+        case 7:
+            return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+        default:
+            return true;
+        }
+    }
 };

@@ -1,0 +1,56 @@
+#pragma once
+
+// The symbol of one encoding laid out once, for the eight trial masks and the final build: the
+// function patterns, version information and unmasked data are placed a single time, and each
+// mask only flips the data modules and writes its format bits. Modules are kept one bit each,
+// by rows and by columns, so that the penalty rules test 64 modules per word operation.
+
+#include "BitArray.h"
+#include "Version.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// One symbol of a version (1 to 40) with its data codewords, ready to be masked. For every mask,
+// ApplyMask and WriteSymbol give exactly the matrix TMatrixUtil::BuildMatrix gives.
+class TSymbolLayout {
+  public:
+    // True when a layout of version fits a width x height matrix: version 1 to 40 and the
+    // matrix exactly its size.
+    static bool Fits(int32_t version, int32_t width, int32_t height);
+
+    // Lays out the symbol of version (must fit) at ecLevel with the codewords dataBits.
+    TSymbolLayout(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel, int32_t version);
+
+    // Modules per side, 21 to 177.
+    int32_t Size() const { return FSize; }
+    // 64-bit words per line: 1 to 3.
+    int32_t Words() const { return FWords; }
+
+    // Makes Rows and Columns the symbol under mask maskPattern (0 to 7).
+    void ApplyMask(int32_t maskPattern);
+    // The symbol under the last mask applied, line by line: line i, word w at [i * Words() + w];
+    // bit b of word w is the module 64 * w + b along the line, 1 for dark. Rows() holds row y
+    // (bits x), Columns() column x (bits y). Bits at Size() and beyond are 0.
+    const std::vector<uint64_t>& Rows() const { return FRows; }
+    const std::vector<uint64_t>& Columns() const { return FColumns; }
+    // Writes the symbol under the last mask applied into matrix, which must be Size() square.
+    void WriteSymbol(TByteMatrix& matrix) const;
+
+  private:
+    void SetModule(std::vector<uint64_t>& lines, int32_t line, int32_t bit) const;
+
+    int32_t FSize;  // modules per side
+    int32_t FWords; // 64-bit words per line
+    // Line i, word w at [i * FWords + w]; bit b of word w is module 64 * w + b along the line.
+    std::vector<uint64_t> FBaseRows;    // unmasked symbol, format cells light
+    std::vector<uint64_t> FBaseColumns; // the same, column by column
+    std::vector<uint64_t> FDataRows;    // the data modules (which a mask flips)
+    std::vector<uint64_t> FDataColumns;
+    std::vector<uint64_t> FRows; // the symbol under the current mask
+    std::vector<uint64_t> FColumns;
+    // The 30 format cells as (x, y), and for each mask the 15 format bits (bit i for cell pair i).
+    std::array<int32_t, 60> FFormatCells{};
+    std::array<uint32_t, 8> FFormatBits{};
+};

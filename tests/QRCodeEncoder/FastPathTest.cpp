@@ -1,0 +1,190 @@
+// The encoder's quick ways against the step-by-step ones they stand in for: word-wise bit
+// appends against single bits, the table-driven Reed-Solomon remainder against the polynomial
+// encoder, and the once-laid-out symbol with its packed penalty against the full matrix build and
+// the byte-wise rules. Every case must agree exactly.
+
+#include "BitArray.h"
+#include "Encoder.h"
+#include "GenericGF.h"
+#include "MatrixUtil.h"
+#include "SymbolLayout.h"
+#include "SymbolText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+using symboltext::MatrixText;
+
+TErrorCorrectionLevel LevelL() {
+    TErrorCorrectionLevel level;
+    level.FBits = 1;
+    return level;
+}
+
+int32_t Size(int32_t version) {
+    return 17 + 4 * version;
+}
+
+std::string Bits(const TBitArray& bits) {
+    std::string text;
+    for (int32_t i = 0; i < bits.GetSize(); ++i) {
+        text += bits.Get(i) ? '1' : '0';
+    }
+    return text;
+}
+
+TBitArray RandomBits(std::mt19937& random, int32_t size) {
+    TBitArray bits;
+    for (int32_t i = 0; i < size; ++i) {
+        bits.AppendBit((random() & 1U) != 0);
+    }
+    return bits;
+}
+
+} // namespace
+
+TEST(FastPathTest, AppendsMatchSingleBits) {
+    std::mt19937 random(11);
+    for (int32_t round = 0; round < 200; ++round) {
+        TBitArray words;
+        TBitArray singles;
+        for (int32_t step = 0; step < 30; ++step) {
+            const auto value = static_cast<int32_t>(random());
+            const auto numBits = static_cast<int32_t>(random() % 42) - 2; // -2 to 39
+            words.AppendBits(value, numBits);
+            for (int32_t k = numBits - 1; k >= 0; --k) {
+                singles.AppendBit(k < 32 && ((static_cast<uint32_t>(value) >> k) & 1U) != 0);
+            }
+            const TBitArray other = RandomBits(random, static_cast<int32_t>(random() % 70));
+            words.AppendBitArray(other);
+            for (int32_t i = 0; i < other.GetSize(); ++i) {
+                singles.AppendBit(other.Get(i));
+            }
+        }
+        ASSERT_EQ(Bits(words), Bits(singles));
+        ASSERT_EQ(words.GetStorageWords(), singles.GetStorageWords());
+        // Storage beyond the size stays zero: an xor with a longer array shows nothing there.
+        for (int32_t i = words.GetSize(); i < 32 * words.GetStorageWords(); ++i) {
+            ASSERT_FALSE(words.Get(i)) << i;
+        }
+    }
+}
+
+TEST(FastPathTest, ToBytesMatchesBitByBitAtAnyOffset) {
+    std::mt19937 random(12);
+    const TBitArray bits = RandomBits(random, 301);
+    for (int32_t bitOffset = -20; bitOffset < 330; bitOffset += 3) {
+        for (const int32_t offset : {-2, 0, 3}) {
+            TByteArray got(12, 0xAA);
+            bits.ToBytes(bitOffset, got, offset, 12);
+            TByteArray want(12, 0xAA);
+            for (int32_t k = 0; k < 12; ++k) {
+                uint8_t value = 0;
+                for (int32_t j = 0; j < 8; ++j) {
+                    if (bits.Get(bitOffset + 8 * k + j)) {
+                        value = static_cast<uint8_t>(value | (1U << (7 - j)));
+                    }
+                }
+                const int32_t target = offset + k;
+                if (target >= 0 && target < 12) {
+                    want[static_cast<std::size_t>(target)] = value;
+                }
+            }
+            ASSERT_EQ(got, want) << "bitOffset " << bitOffset << " offset " << offset;
+        }
+    }
+    // Offsets far outside read as zero bits and never overflow.
+    TByteArray far(2, 0xAA);
+    bits.ToBytes(std::numeric_limits<int32_t>::max() - 3, far, 0, 2);
+    EXPECT_EQ(far, (TByteArray{0, 0}));
+}
+
+// Degrees on both sides of the remainder table's last entry, and empty data.
+TEST(FastPathTest, ErrorCorrectionMatchesThePolynomialEncoder) {
+    std::mt19937 random(13);
+    for (int32_t degree = 1; degree <= 80; ++degree) {
+        for (const int32_t length : {0, 1, 2, 19, 57, 123}) {
+            TByteArray data(static_cast<std::size_t>(length));
+            for (uint8_t& byte : data) {
+                byte = static_cast<uint8_t>(random());
+            }
+            TIntegerArray toEncode(data.begin(), data.end());
+            toEncode.resize(data.size() + static_cast<std::size_t>(degree), 0);
+            const auto field = TGenericGF::CreateQRCodeField256();
+            TReedSolomonEncoder encoder(field.get());
+            encoder.Encode(toEncode, degree);
+            const TByteArray want(toEncode.begin() + length, toEncode.end());
+            ASSERT_EQ(TEncoder::ComputeECBytes(data, degree), want)
+                << "degree " << degree << " length " << length;
+        }
+    }
+}
+
+// Every version and mask, with too few, exactly enough and too many codeword bits, and with
+// uniform bits that make long runs and blocks.
+TEST(FastPathTest, LayoutMatchesTheFullBuildAndItsPenalty) {
+    std::mt19937 random(14);
+    for (int32_t version = 1; version <= 40; ++version) {
+        const auto info = TVersion::GetVersionForNumber(version);
+        const int32_t capacity = 8 * info->GetTotalCodewords();
+        const TBitArray inputs[] = {
+            RandomBits(random, capacity),
+            RandomBits(random, capacity / 2),
+            RandomBits(random, capacity + 40),
+            symboltext::UniformBits(capacity, version % 2 == 0),
+        };
+        for (const TBitArray& bits : inputs) {
+            TSymbolLayout layout(bits, LevelL(), version);
+            for (int32_t mask = 0; mask < 8; ++mask) {
+                TByteMatrix want(Size(version), Size(version));
+                TMatrixUtil util;
+                util.BuildMatrix(bits, LevelL(), version, mask, want);
+                layout.ApplyMask(mask);
+                TByteMatrix got(Size(version), Size(version));
+                layout.WriteSymbol(got);
+                ASSERT_EQ(got.GetArray(), want.GetArray())
+                    << "version " << version << " mask " << mask << MatrixText(got);
+                ASSERT_EQ(TEncoder::ScoreLayout(layout), TEncoder::ScoreMatrix(want))
+                    << "version " << version << " mask " << mask;
+            }
+        }
+    }
+}
+
+// The mask choice the layout makes, and the scratch matrix it leaves, against eight full builds;
+// a matrix that does not fit the version takes the full builds themselves.
+TEST(FastPathTest, MaskChoiceMatchesEightFullBuilds) {
+    std::mt19937 random(15);
+    struct TCase {
+        int32_t Version;
+        int32_t Width;
+    };
+    for (const TCase c : {TCase{1, 21}, TCase{2, 25}, TCase{7, 45}, TCase{22, 105}, TCase{40, 177},
+                          TCase{2, 21}, TCase{1, 25}}) {
+        const TBitArray bits = RandomBits(random, 8 * 26 + static_cast<int32_t>(random() % 400));
+        int32_t minPenalty = std::numeric_limits<int32_t>::max();
+        int32_t firstLowest = -1;
+        TByteMatrix last(c.Width, c.Width);
+        for (int32_t mask = 0; mask < 8; ++mask) {
+            TMatrixUtil util;
+            util.BuildMatrix(bits, LevelL(), c.Version, mask, last);
+            const int32_t penalty = TEncoder::ScoreMatrix(last);
+            if (penalty < minPenalty) {
+                minPenalty = penalty;
+                firstLowest = mask;
+            }
+        }
+        TEncoder encoder;
+        TByteMatrix scratch(c.Width, c.Width);
+        EXPECT_EQ(encoder.SelectMaskPattern(bits, LevelL(), c.Version, scratch), firstLowest)
+            << "version " << c.Version << " width " << c.Width;
+        EXPECT_EQ(scratch.GetArray(), last.GetArray()) << MatrixText(scratch);
+        EXPECT_FALSE(encoder.EncoderError());
+    }
+}
