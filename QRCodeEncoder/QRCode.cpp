@@ -101,7 +101,13 @@ void TQRCodeSymbol::SetEncoding(TQRCodeEncoding value) {
 void TQRCodeSymbol::SetQuietZone(int32_t value) {
     if (value != FQuietZone && value >= kMinQuietZone && value <= kMaxQuietZone) {
         FQuietZone = value;
-        Reencode();
+        // The modules do not depend on the quiet zone: once the text is encoded, only the outer
+        // size changes. Encoding the unchanged text again would give the very same modules.
+        if (FEncoded) {
+            UpdateSize();
+        } else {
+            Reencode();
+        }
     }
 }
 
@@ -122,6 +128,11 @@ void TQRCodeSymbol::Reencode() {
     T2DBooleanArray modules;
     EncodeToModules(FData, FEncoding, modules);
     FElements = std::move(modules);
+    FEncoded = true;
+    UpdateSize();
+}
+
+void TQRCodeSymbol::UpdateSize() {
     const auto size = static_cast<int32_t>(FElements.size());
     FRows = size + 2 * FQuietZone;
     FColumns = FRows;

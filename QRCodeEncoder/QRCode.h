@@ -77,10 +77,11 @@ using T2DBooleanArray = std::vector<std::vector<uint8_t>>;
 void EncodeToModules(const std::u16string& text, TQRCodeEncoding encoding,
                      T2DBooleanArray& modules);
 
-// A QR symbol of a text, read module by module with its quiet zone. Every change of Data,
-// Encoding or QuietZone re-encodes the whole symbol; a new object holds no symbol (Rows and
-// Columns 0) until the first change. After an encoding Rows = Columns = N + 2 * QuietZone, N the
-// symbol's size (0 when the text fits no version).
+// A QR symbol of a text, read module by module with its quiet zone. Every change of Data or
+// Encoding re-encodes the whole symbol; a change of QuietZone only resizes the symbol already
+// encoded (the modules do not depend on it). A new object holds no symbol (Rows and Columns 0)
+// until the first change, which encodes whatever it is. After an encoding Rows = Columns = N + 2 *
+// QuietZone, N the symbol's size (0 when the text fits no version).
 class TQRCodeSymbol {
   public:
     TQRCodeSymbol() = default;
@@ -93,7 +94,8 @@ class TQRCodeSymbol {
     void SetEncoding(TQRCodeEncoding value);
     // Quiet zone in modules on every side, 0 to 100 (4 on a new object).
     int32_t QuietZone() const { return FQuietZone; }
-    // Re-encodes when value differs and lies in 0 to 100; any other value is ignored.
+    // Takes value when it differs and lies in 0 to 100 (encoding the text if nothing is encoded
+    // yet); any other value is ignored.
     void SetQuietZone(int32_t value);
 
     int32_t Rows() const { return FRows; }
@@ -106,6 +108,8 @@ class TQRCodeSymbol {
 
   private:
     void Reencode();
+    // Rows and Columns from the symbol's size and the quiet zone.
+    void UpdateSize();
 
     std::u16string FData;
     int32_t FRows = 0;
@@ -113,4 +117,6 @@ class TQRCodeSymbol {
     TQRCodeEncoding FEncoding = TQRCodeEncoding::qrAuto;
     int32_t FQuietZone = 4;
     T2DBooleanArray FElements;
+    // True once FElements holds the encoding of the current Data and Encoding.
+    bool FEncoded = false;
 };

@@ -7,12 +7,14 @@
 #include "Encoder.h"
 #include "GenericGF.h"
 #include "MatrixUtil.h"
+#include "QRCode.h"
 #include "SymbolLayout.h"
 #include "SymbolText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -186,5 +188,60 @@ TEST(FastPathTest, MaskChoiceMatchesEightFullBuilds) {
             << "version " << c.Version << " width " << c.Width;
         EXPECT_EQ(scratch.GetArray(), last.GetArray()) << MatrixText(scratch);
         EXPECT_FALSE(encoder.EncoderError());
+    }
+}
+
+// The facade keeps its modules when only the quiet zone changes: after any sequence of writes it
+// must look exactly as if every change had encoded the text afresh.
+TEST(FastPathTest, QuietZoneChangesShowFreshlyEncodedModules) {
+    std::mt19937 random(16);
+    const std::u16string texts[] = {u"", u"12345", u"HELLO", u"Modell#M1;E1;G2;F0;K;S;B;N0;",
+                                    std::u16string(3000, u'x')}; // the last fits no version
+    const TQRCodeEncoding encodings[] = {TQRCodeEncoding::qrAuto, TQRCodeEncoding::qrNumeric,
+                                         TQRCodeEncoding::qrISO88591};
+    for (int32_t round = 0; round < 40; ++round) {
+        TQRCodeSymbol symbol;
+        bool encoded = false; // the reference: what a re-encoding on every change shows
+        T2DBooleanArray modules;
+        const auto reencode = [&] {
+            modules.clear();
+            EncodeToModules(symbol.Data(), symbol.Encoding(), modules);
+            encoded = true;
+        };
+        for (int32_t step = 0; step < 6; ++step) {
+            const std::u16string data = symbol.Data();
+            const TQRCodeEncoding encoding = symbol.Encoding();
+            const int32_t quietZone = symbol.QuietZone();
+            switch (random() % 3) {
+            case 0:
+                symbol.SetData(texts[random() % std::size(texts)]);
+                break;
+            case 1:
+                symbol.SetEncoding(encodings[random() % std::size(encodings)]);
+                break;
+            default:
+                symbol.SetQuietZone(static_cast<int32_t>(random() % 5) - 1); // -1 is ignored
+                break;
+            }
+            if (symbol.Data() != data || symbol.Encoding() != encoding ||
+                symbol.QuietZone() != quietZone) {
+                reencode();
+            }
+            const auto size = encoded ? static_cast<int32_t>(modules.size()) : 0;
+            const int32_t quiet = symbol.QuietZone();
+            ASSERT_EQ(symbol.Rows(), encoded ? size + 2 * quiet : 0);
+            ASSERT_EQ(symbol.Columns(), symbol.Rows());
+            for (int32_t row = -1; row <= symbol.Rows(); ++row) {
+                for (int32_t column = -1; column <= symbol.Columns(); ++column) {
+                    const int32_t x = column - quiet;
+                    const int32_t y = row - quiet;
+                    const bool inside = x >= 0 && y >= 0 && x < size && y < size;
+                    const bool want =
+                        inside &&
+                        modules[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] != 0;
+                    ASSERT_EQ(symbol.IsBlack(row, column), want) << row << ", " << column;
+                }
+            }
+        }
     }
 }
