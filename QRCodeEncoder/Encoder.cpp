@@ -98,9 +98,14 @@ void AppendUtf8(const std::u16string& text, TBitArray& bits) {
 // Every character costs at least three data bits, so a longer text fits no version; refusing it
 // up front keeps huge texts from building huge streams.
 bool TooLongForAnyVersion(std::size_t keptLength) {
-    const auto largest = TVersion::GetVersionForNumber(40);
-    const int64_t maxBits = int64_t{8} * largest->GetTotalCodewords();
+    const int64_t maxBits = int64_t{8} * TVersion::GetTotalCodewordsForNumber(40);
     return keptLength > static_cast<uint64_t>(maxBits / 3);
+}
+
+// The count width of mode in the version numbered versionNumber.
+int32_t CountWidthForNumber(TMode mode, int32_t versionNumber) {
+    const std::size_t range = versionNumber <= 9 ? 0 : (versionNumber <= 26 ? 1 : 2);
+    return kCountWidths[ModeIndex(mode)][range];
 }
 
 } // namespace
@@ -110,9 +115,7 @@ int32_t ModeIndicatorValue(TMode mode) {
 }
 
 int32_t CountFieldWidth(TMode mode, const TVersion& version) {
-    const int32_t v = version.VersionNumber;
-    const std::size_t range = v <= 9 ? 0 : (v <= 26 ? 1 : 2);
-    return kCountWidths[ModeIndex(mode)][range];
+    return CountWidthForNumber(mode, version.VersionNumber);
 }
 
 // ---- The stage as a whole ----
@@ -135,9 +138,8 @@ TDataStage TEncoder::EncodeData(const std::u16string& text, TQRCodeEncoding enco
 
     // Size with the narrowest count field first, then again with the width of that first choice:
     // a choice in a later range may need the wider field.
-    const auto version1 = TVersion::GetVersionForNumber(1);
     const auto firstChoice =
-        TVersion::ChooseVersion(CountFieldWidth(stage.Mode, *version1) + segmentBits, ecLevel);
+        TVersion::ChooseVersion(CountWidthForNumber(stage.Mode, 1) + segmentBits, ecLevel);
     if (firstChoice == nullptr) {
         FEncoderError = true;
         return stage;
@@ -331,12 +333,11 @@ void TEncoder::AppendModeIndicator(TMode mode, TBitArray& bits) {
 
 void TEncoder::AppendCharacterCount(int32_t count, int32_t versionNumber, TBitArray& bits,
                                     TMode mode) {
-    const auto version = TVersion::GetVersionForNumber(versionNumber);
-    if (version == nullptr) {
+    if (versionNumber < 1 || versionNumber > 40) {
         FEncoderError = true;
         return;
     }
-    const int32_t width = CountFieldWidth(mode, *version);
+    const int32_t width = CountWidthForNumber(mode, versionNumber);
     if (count < 0 || int64_t{count} > (int64_t{1} << width) - 1) {
         FEncoderError = true;
         return;

@@ -6,7 +6,6 @@
 #include "SymbolLayout.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +67,15 @@ int32_t FinderLikeAt(const T2DByteArray& rows, bool horizontal, int32_t x, int32
 // Lines of a TSymbolLayout: a rule that runs along a line is evaluated for 64 parallel lines at
 // once by running across the perpendicular lines (the column lines for runs along a row).
 
+// Number of set bits. Written out because without a popcount instruction in the target the
+// library call costs more than the rest of a line's rules together.
+int32_t CountOnes(uint64_t word) {
+    word = word - ((word >> 1) & 0x5555555555555555ULL);
+    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int32_t>((word * 0x0101010101010101ULL) >> 56);
+}
+
 // The bits of word w that stand for modules 0 to count - 1 of a line.
 uint64_t LowBits(int32_t count, int32_t w) {
     const int32_t inWord = count - 64 * w;
@@ -84,9 +92,8 @@ int32_t PackedRunPenalty(const std::vector<uint64_t>& lines, int32_t size, int32
     int32_t runs = 0;
     for (int32_t w = 0; w < words; ++w) {
         const uint64_t valid = LowBits(size, w);
-        const auto at = [&](int32_t line) {
-            return lines[static_cast<std::size_t>(line * words + w)];
-        };
+        const uint64_t* word = lines.data() + w;
+        const auto at = [word, words](int32_t line) { return word[line * words]; };
         // changed[i]: module i differs from module i + 1.
         uint64_t changed0 = at(0) ^ at(1);
         uint64_t changed1 = at(1) ^ at(2);
@@ -95,8 +102,8 @@ int32_t PackedRunPenalty(const std::vector<uint64_t>& lines, int32_t size, int32
         for (int32_t i = 0; i + 4 < size; ++i) {
             const uint64_t changed3 = at(i + 3) ^ at(i + 4);
             const uint64_t window = ~(changed0 | changed1 | changed2 | changed3) & valid;
-            windows += std::popcount(window);
-            runs += std::popcount(window & ~previousWindow);
+            windows += CountOnes(window);
+            runs += CountOnes(window & ~previousWindow);
             previousWindow = window;
             changed0 = changed1;
             changed1 = changed2;
@@ -118,7 +125,7 @@ int32_t PackedBlockPenalty(const std::vector<uint64_t>& rows, int32_t size, int3
             const uint64_t lowerNext = (lower[w] >> 1) | (w + 1 < words ? lower[w + 1] << 63 : 0);
             const uint64_t same = ~(upper[w] ^ lower[w]) & ~(upperNext ^ lowerNext) &
                                   ~(upper[w] ^ upperNext) & LowBits(size - 1, w);
-            blocks += std::popcount(same);
+            blocks += CountOnes(same);
         }
     }
     return kBlockPenalty * blocks;
@@ -130,9 +137,8 @@ int32_t PackedFinderPenalty(const std::vector<uint64_t>& lines, int32_t size, in
     int32_t found = 0;
     for (int32_t w = 0; w < words; ++w) {
         const uint64_t valid = LowBits(size, w);
-        const auto at = [&](int32_t line) {
-            return lines[static_cast<std::size_t>(line * words + w)];
-        };
+        const uint64_t* word = lines.data() + w;
+        const auto at = [word, words](int32_t line) { return word[line * words]; };
         for (int32_t s = 0; s + 6 < size; ++s) {
             const uint64_t pattern = at(s) & ~at(s + 1) & at(s + 2) & at(s + 3) & at(s + 4) &
                                      ~at(s + 5) & at(s + 6) & valid;
@@ -146,7 +152,7 @@ int32_t PackedFinderPenalty(const std::vector<uint64_t>& lines, int32_t size, in
             if (s - 4 >= 0) {
                 light |= ~(at(s - 1) | at(s - 2) | at(s - 3) | at(s - 4));
             }
-            found += std::popcount(pattern & light);
+            found += CountOnes(pattern & light);
         }
     }
     return kFinderPenalty * found;
@@ -208,7 +214,7 @@ int32_t TEncoder::ScoreLayout(const TSymbolLayout& layout) {
         PackedFinderPenalty(columns, size, words) + PackedFinderPenalty(rows, size, words);
     int64_t dark = 0;
     for (const uint64_t word : rows) {
-        dark += std::popcount(word);
+        dark += CountOnes(word);
     }
     return runs + PackedBlockPenalty(rows, size, words) + finders +
            DarkBalancePenalty(dark, int64_t{size} * size);

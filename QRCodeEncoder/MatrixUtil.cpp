@@ -185,6 +185,14 @@ void TMatrixUtil::ComposeFormatInfo(const TErrorCorrectionLevel& ecLevel, int32_
     }
 }
 
+uint32_t TMatrixUtil::FormatInfoValue(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern) {
+    // Five bits of level and mask, their ten-bit BCH remainder, then the fixed mask.
+    const uint32_t typeInfo =
+        static_cast<uint32_t>(ecLevel.FBits) * 8U + static_cast<uint32_t>(maskPattern);
+    const uint32_t bits = ((typeInfo & 0x1FU) << 10) | BchRemainder(typeInfo, kFormatInfoPoly);
+    return (bits ^ kFormatInfoMask) & 0x7FFFU;
+}
+
 void TMatrixUtil::ComposeVersionInfo(int32_t version, TBitArray& bits) {
     bits.AppendBits(version, 6);
     bits.AppendBits(

@@ -50,6 +50,9 @@ class TMatrixUtil {
     // A mask outside 0 to 7 appends nothing and sets the flag.
     void ComposeFormatInfo(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,
                            TBitArray& bits);
+    // The 15 bits ComposeFormatInfo appends for a mask of 0 to 7, as a number: the first bit
+    // appended is bit 14, so bit i belongs to format cell pair i.
+    static uint32_t FormatInfoValue(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern);
     // Appends the 18 version bits (version in 6 bits, then its BCH remainder in 12).
     void ComposeVersionInfo(int32_t version, TBitArray& bits);
 

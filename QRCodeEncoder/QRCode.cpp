@@ -77,9 +77,15 @@ void EncodeToModules(const std::u16string& text, TQRCodeEncoding encoding,
     const auto height = static_cast<std::size_t>(matrix->Height());
     const T2DByteArray& rows = matrix->GetArray();
     modules.assign(width, std::vector<uint8_t>(height, 0));
+    // Row by row through the matrix, each module to its column.
+    std::vector<uint8_t*> columns(width);
+    for (std::size_t x = 0; x < width; ++x) {
+        columns[x] = modules[x].data();
+    }
     for (std::size_t y = 0; y < height; ++y) {
+        const uint8_t* row = rows[y].data();
         for (std::size_t x = 0; x < width; ++x) {
-            modules[x][y] = rows[y][x] == 1 ? 1 : 0;
+            columns[x][y] = row[x] == 1 ? 1 : 0;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "MatrixUtil.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -12,6 +13,9 @@ constexpr int32_t kFormatInfoBits = 15;
 // Every mask repeats after 12 lines in either direction (i mod 4 and mod 6, j mod 6).
 constexpr int32_t kMaskPeriod = 12;
 constexpr uint8_t kUnset = 255;
+// Data cells in the byte layout before packing: bit 1 marks data, bit 0 the unmasked module.
+constexpr uint8_t kDataLight = 2;
+constexpr uint8_t kDataDark = 3;
 
 // For each mask and each line modulo 12, the modules the mask inverts along a whole line of
 // 192 modules. Row lines: line y, bit x. Column lines: line x, bit y.
@@ -77,46 +81,32 @@ TSymbolLayout::TSymbolLayout(const TBitArray& dataBits, const TErrorCorrectionLe
     TByteMatrix layout(FSize, FSize);
     TMatrixUtil matrixUtil;
     matrixUtil.BuildFunctionPatterns(ecLevel, version, 0, layout);
+    NoteFormatInfo(ecLevel, layout);
+    PlaceUnmaskedData(dataBits, layout);
+    Pack(layout);
+}
 
-    // The format cells change with the mask: note them and their bits for every mask, and clear
-    // them in the layout so that the base holds them light.
-    T2DByteArray& cells = layout.GetArray();
+void TSymbolLayout::NoteFormatInfo(const TErrorCorrectionLevel& ecLevel, TByteMatrix& layout) {
     for (int32_t mask = 0; mask < 8; ++mask) {
-        TBitArray formatInfo;
-        matrixUtil.ComposeFormatInfo(ecLevel, mask, formatInfo);
-        uint32_t bits = 0;
-        for (int32_t i = 0; i < kFormatInfoBits; ++i) {
-            // Bit i counts from the least significant bit, which was appended last.
-            if (formatInfo.Get(formatInfo.GetSize() - 1 - i)) {
-                bits |= 1U << i;
-            }
-        }
-        FFormatBits[static_cast<std::size_t>(mask)] = bits;
+        FFormatBits[static_cast<std::size_t>(mask)] = TMatrixUtil::FormatInfoValue(ecLevel, mask);
     }
+    // Their cells, and light in the layout so that the base holds them light.
+    T2DByteArray& cells = layout.GetArray();
     for (int32_t i = 0; i < kFormatInfoBits; ++i) {
         const TMatrixUtil::TFormatCells pair = TMatrixUtil::FormatInfoCells(i, FSize, FSize);
-        const auto k = static_cast<std::size_t>(4 * i);
-        FFormatCells[k] = pair.FirstX;
-        FFormatCells[k + 1] = pair.FirstY;
-        FFormatCells[k + 2] = pair.SecondX;
-        FFormatCells[k + 3] = pair.SecondY;
+        FFormatCells[static_cast<std::size_t>(2 * i)] = {CellOf(pair.FirstX, pair.FirstY),
+                                                         CellOf(pair.FirstY, pair.FirstX)};
+        FFormatCells[static_cast<std::size_t>(2 * i + 1)] = {CellOf(pair.SecondX, pair.SecondY),
+                                                             CellOf(pair.SecondY, pair.SecondX)};
         cells[static_cast<std::size_t>(pair.FirstY)][static_cast<std::size_t>(pair.FirstX)] = 0;
         cells[static_cast<std::size_t>(pair.SecondY)][static_cast<std::size_t>(pair.SecondX)] = 0;
     }
+}
 
-    // Dark function modules into the base.
-    for (int32_t y = 0; y < FSize; ++y) {
-        const auto& row = cells[static_cast<std::size_t>(y)];
-        for (int32_t x = 0; x < FSize; ++x) {
-            if (row[static_cast<std::size_t>(x)] == 1) {
-                SetModule(FBaseRows, y, x);
-                SetModule(FBaseColumns, x, y);
-            }
-        }
-    }
-
-    // Data modules in the order of the full build: column pairs from the right, zigzagging up
-    // and down, column 6 stepped over; cells past the last codeword stay light before masking.
+void TSymbolLayout::PlaceUnmaskedData(const TBitArray& dataBits, TByteMatrix& layout) const {
+    // The order of the full build: column pairs from the right, zigzagging up and down, column 6
+    // stepped over; cells past the last codeword stay light before masking.
+    T2DByteArray& cells = layout.GetArray();
     const int32_t numBits = dataBits.GetSize();
     int32_t index = 0;
     int32_t direction = -1;
@@ -127,20 +117,15 @@ TSymbolLayout::TSymbolLayout(const TBitArray& dataBits, const TErrorCorrectionLe
             x = 5;
         }
         while (y >= 0 && y < FSize) {
-            const auto& row = cells[static_cast<std::size_t>(y)];
+            auto& row = cells[static_cast<std::size_t>(y)];
             for (int32_t k = x; k >= x - 1; --k) {
-                if (row[static_cast<std::size_t>(k)] != kUnset) {
+                uint8_t& cell = row[static_cast<std::size_t>(k)];
+                if (cell != kUnset) {
                     continue;
                 }
-                SetModule(FDataRows, y, k);
-                SetModule(FDataColumns, k, y);
-                if (index < numBits) {
-                    if (dataBits.Get(index)) {
-                        SetModule(FBaseRows, y, k);
-                        SetModule(FBaseColumns, k, y);
-                    }
-                    ++index;
-                }
+                const bool bit = index < numBits && dataBits.Get(index);
+                index += index < numBits ? 1 : 0;
+                cell = bit ? kDataDark : kDataLight;
             }
             y += direction;
         }
@@ -150,8 +135,33 @@ TSymbolLayout::TSymbolLayout(const TBitArray& dataBits, const TErrorCorrectionLe
     }
 }
 
-void TSymbolLayout::SetModule(std::vector<uint64_t>& lines, int32_t line, int32_t bit) const {
-    lines[static_cast<std::size_t>(line * FWords + bit / 64)] |= uint64_t{1} << (bit % 64);
+void TSymbolLayout::Pack(const TByteMatrix& layout) {
+    const T2DByteArray& cells = layout.GetArray();
+    const auto words = static_cast<std::size_t>(FWords);
+    for (int32_t y = 0; y < FSize; ++y) {
+        const auto& row = cells[static_cast<std::size_t>(y)];
+        // Row y's words are collected here; in the column lines the module sits at bit y.
+        const std::size_t columnWord = static_cast<std::size_t>(y / 64);
+        const auto columnShift = static_cast<uint32_t>(y % 64);
+        for (std::size_t w = 0; w < words; ++w) {
+            uint64_t dark = 0;
+            uint64_t data = 0;
+            const std::size_t end = std::min<std::size_t>(64 * w + 64, row.size());
+            for (std::size_t x = 64 * w; x < end; ++x) {
+                const uint64_t cell = row[x];
+                dark |= (cell & 1U) << (x % 64);
+                data |= (cell >> 1) << (x % 64);
+                FBaseColumns[x * words + columnWord] |= (cell & 1U) << columnShift;
+                FDataColumns[x * words + columnWord] |= (cell >> 1) << columnShift;
+            }
+            FBaseRows[static_cast<std::size_t>(y) * words + w] = dark;
+            FDataRows[static_cast<std::size_t>(y) * words + w] = data;
+        }
+    }
+}
+
+TSymbolLayout::TCell TSymbolLayout::CellOf(int32_t x, int32_t y) const {
+    return {static_cast<std::size_t>(y * FWords + x / 64), static_cast<uint32_t>(x % 64)};
 }
 
 void TSymbolLayout::ApplyMask(int32_t maskPattern) {
@@ -159,15 +169,11 @@ void TSymbolLayout::ApplyMask(int32_t maskPattern) {
     MaskLines(FBaseColumns, FDataColumns, kMaskColumns, maskPattern, FSize, FWords, FColumns);
     const uint32_t bits = FFormatBits[static_cast<std::size_t>(maskPattern)];
     for (int32_t i = 0; i < kFormatInfoBits; ++i) {
-        if (((bits >> i) & 1U) == 0) {
-            continue;
-        }
-        for (std::size_t copy = 0; copy < 2; ++copy) {
-            const auto k = static_cast<std::size_t>(4 * i) + 2 * copy;
-            const int32_t cellX = FFormatCells[k];
-            const int32_t cellY = FFormatCells[k + 1];
-            SetModule(FRows, cellY, cellX);
-            SetModule(FColumns, cellX, cellY);
+        const uint64_t bit = (bits >> i) & 1U;
+        for (int32_t copy = 0; copy < 2; ++copy) {
+            const TFormatCell& cell = FFormatCells[static_cast<std::size_t>(2 * i + copy)];
+            FRows[cell.InRows.Word] |= bit << cell.InRows.Shift;
+            FColumns[cell.InColumns.Word] |= bit << cell.InColumns.Shift;
         }
     }
 }

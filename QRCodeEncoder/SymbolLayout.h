@@ -9,6 +9,7 @@
 #include "Version.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +40,23 @@ class TSymbolLayout {
     void WriteSymbol(TByteMatrix& matrix) const;
 
   private:
-    void SetModule(std::vector<uint64_t>& lines, int32_t line, int32_t bit) const;
+    // A module's place in the row-ordered lines: word index and bit.
+    struct TCell {
+        std::size_t Word;
+        uint32_t Shift;
+    };
+    TCell CellOf(int32_t x, int32_t y) const;
+    // A format cell in the row lines and in the column lines.
+    struct TFormatCell {
+        TCell InRows;
+        TCell InColumns;
+    };
+
+    // Construction steps: note the format cells and bits (and clear the cells), place the data
+    // bits unmasked into the cells left unset, pack the layout into the base and data lines.
+    void NoteFormatInfo(const TErrorCorrectionLevel& ecLevel, TByteMatrix& layout);
+    void PlaceUnmaskedData(const TBitArray& dataBits, TByteMatrix& layout) const;
+    void Pack(const TByteMatrix& layout);
 
     int32_t FSize;  // modules per side
     int32_t FWords; // 64-bit words per line
@@ -50,7 +67,7 @@ class TSymbolLayout {
     std::vector<uint64_t> FDataColumns;
     std::vector<uint64_t> FRows; // the symbol under the current mask
     std::vector<uint64_t> FColumns;
-    // The 30 format cells as (x, y), and for each mask the 15 format bits (bit i for cell pair i).
-    std::array<int32_t, 60> FFormatCells{};
+    // The 30 format cells (pair i at 2i and 2i + 1), and for each mask its 15 format bits.
+    std::array<TFormatCell, 30> FFormatCells{};
     std::array<uint32_t, 8> FFormatBits{};
 };

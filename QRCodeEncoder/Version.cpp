@@ -198,6 +198,13 @@ std::unique_ptr<TVersion> TVersion::GetVersionForNumber(int32_t versionNumber) {
                                       MakeBlocks(row.Levels[3]));
 }
 
+int32_t TVersion::GetTotalCodewordsForNumber(int32_t versionNumber) {
+    if (versionNumber < 1 || versionNumber > kMaxVersion) {
+        return 0;
+    }
+    return kVersions[versionNumber].TotalCodewords;
+}
+
 std::unique_ptr<TVersion> TVersion::ChooseVersion(int32_t numInputBits,
                                                   const TErrorCorrectionLevel& ecLevel) {
     const int64_t needed = (int64_t{numInputBits} + 7) / 8;

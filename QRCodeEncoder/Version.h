@@ -64,6 +64,9 @@ class TVersion {
 
     // A new version for 1 to 40; null for any other number.
     static std::unique_ptr<TVersion> GetVersionForNumber(int32_t versionNumber);
+    // Total codewords of the version numbered versionNumber (1 to 40), without building it; 0 for
+    // any other number.
+    static int32_t GetTotalCodewordsForNumber(int32_t versionNumber);
     // The smallest version whose data codewords at ecLevel hold numInputBits rounded up to whole
     // bytes; null when none of the 40 does. Zero or negative bit counts give version 1.
     static std::unique_ptr<TVersion> ChooseVersion(int32_t numInputBits,

@@ -245,3 +245,22 @@ TEST(FastPathTest, QuietZoneChangesShowFreshlyEncodedModules) {
         }
     }
 }
+
+TEST(FastPathTest, FormatInfoValueMatchesTheComposedBits) {
+    for (const int32_t levelBits : {0, 1, 2, 3, -1, 7, 1000}) {
+        TErrorCorrectionLevel level;
+        level.FBits = levelBits;
+        for (int32_t mask = 0; mask < 8; ++mask) {
+            TMatrixUtil util;
+            TBitArray bits;
+            util.ComposeFormatInfo(level, mask, bits);
+            ASSERT_EQ(bits.GetSize(), 15);
+            uint32_t want = 0;
+            for (int32_t i = 0; i < 15; ++i) {
+                want = (want << 1) | (bits.Get(i) ? 1U : 0U);
+            }
+            EXPECT_EQ(TMatrixUtil::FormatInfoValue(level, mask), want)
+                << "level bits " << levelBits << " mask " << mask;
+        }
+    }
+}
