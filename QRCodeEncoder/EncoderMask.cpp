@@ -67,13 +67,20 @@ int32_t FinderLikeAt(const T2DByteArray& rows, bool horizontal, int32_t x, int32
 // Lines of a TSymbolLayout: a rule that runs along a line is evaluated for 64 parallel lines at
 // once by running across the perpendicular lines (the column lines for runs along a row).
 
-// Number of set bits. Written out because without a popcount instruction in the target the
-// library call costs more than the rest of a line's rules together.
-int32_t CountOnes(uint64_t word) {
-    word = word - ((word >> 1) & 0x5555555555555555ULL);
-    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
-    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int32_t>((word * 0x0101010101010101ULL) >> 56);
+// Number of set bits of a, plus twice that of b. Written out because without a popcount
+// instruction in the target the library call costs more than the rest of a line's rules; the
+// two counts share the final multiply (no byte can exceed 8 + 2 * 8).
+int32_t CountOnes(uint64_t a, uint64_t b = 0) {
+    constexpr uint64_t kPairs = 0x5555555555555555ULL;
+    constexpr uint64_t kNibbles = 0x3333333333333333ULL;
+    constexpr uint64_t kBytes = 0x0F0F0F0F0F0F0F0FULL;
+    a = a - ((a >> 1) & kPairs);
+    b = b - ((b >> 1) & kPairs);
+    a = (a & kNibbles) + ((a >> 2) & kNibbles);
+    b = (b & kNibbles) + ((b >> 2) & kNibbles);
+    a = (a + (a >> 4)) & kBytes;
+    b = (b + (b >> 4)) & kBytes;
+    return static_cast<int32_t>(((a + 2 * b) * 0x0101010101010101ULL) >> 56);
 }
 
 // The bits of word w that stand for modules 0 to count - 1 of a line.
@@ -87,9 +94,9 @@ uint64_t LowBits(int32_t count, int32_t w) {
 
 // Rule 1 along the given lines' perpendicular: a window of five equal modules starting at line i
 // is one point, and each run's first window two more, so a run of n >= 5 scores n - 2.
+static_assert(kRunPenalty == 3, "a run of five scores its window and the two points of its start");
 int32_t PackedRunPenalty(const std::vector<uint64_t>& lines, int32_t size, int32_t words) {
-    int32_t windows = 0;
-    int32_t runs = 0;
+    int32_t penalty = 0;
     for (int32_t w = 0; w < words; ++w) {
         const uint64_t valid = LowBits(size, w);
         const uint64_t* word = lines.data() + w;
@@ -102,15 +109,14 @@ int32_t PackedRunPenalty(const std::vector<uint64_t>& lines, int32_t size, int32
         for (int32_t i = 0; i + 4 < size; ++i) {
             const uint64_t changed3 = at(i + 3) ^ at(i + 4);
             const uint64_t window = ~(changed0 | changed1 | changed2 | changed3) & valid;
-            windows += CountOnes(window);
-            runs += CountOnes(window & ~previousWindow);
+            penalty += CountOnes(window, window & ~previousWindow);
             previousWindow = window;
             changed0 = changed1;
             changed1 = changed2;
             changed2 = changed3;
         }
     }
-    return windows + (kRunPenalty - 1) * runs;
+    return penalty;
 }
 
 // Rule 2 over the rows: module x equal to x + 1 in its row and to both below them.

@@ -41,6 +41,19 @@ constexpr TMaskLines MakeMaskLines(bool columns) {
 constexpr TMaskLines kMaskRows = MakeMaskLines(false);
 constexpr TMaskLines kMaskColumns = MakeMaskLines(true);
 
+// Eight modules to eight cells: entry v holds bit k of v in byte k (little-endian order).
+constexpr std::array<uint64_t, 256> MakeByteSpread() {
+    std::array<uint64_t, 256> spread{};
+    for (std::size_t v = 0; v < 256; ++v) {
+        for (std::size_t k = 0; k < 8; ++k) {
+            spread[v] |= static_cast<uint64_t>((v >> k) & 1U) << (8 * k);
+        }
+    }
+    return spread;
+}
+
+constexpr std::array<uint64_t, 256> kByteSpread = MakeByteSpread();
+
 // lines = base ^ (data & mask line), line by line.
 void MaskLines(const std::vector<uint64_t>& base, const std::vector<uint64_t>& data,
                const TMaskLines& maskLines, int32_t maskPattern, int32_t size, int32_t words,
@@ -180,12 +193,20 @@ void TSymbolLayout::ApplyMask(int32_t maskPattern) {
 
 void TSymbolLayout::WriteSymbol(TByteMatrix& matrix) const {
     T2DByteArray& rows = matrix.GetArray();
-    for (int32_t y = 0; y < FSize; ++y) {
-        auto& row = rows[static_cast<std::size_t>(y)];
-        const uint64_t* line = &FRows[static_cast<std::size_t>(y * FWords)];
-        for (int32_t x = 0; x < FSize; ++x) {
-            row[static_cast<std::size_t>(x)] =
-                static_cast<uint8_t>((line[x / 64] >> (x % 64)) & 1U);
+    const auto size = static_cast<std::size_t>(FSize);
+    for (std::size_t y = 0; y < size; ++y) {
+        uint8_t* row = rows[y].data();
+        const uint64_t* line = &FRows[y * static_cast<std::size_t>(FWords)];
+        // Eight modules at a time through the spread table, the tail one by one.
+        std::size_t x = 0;
+        for (; x + 8 <= size; x += 8) {
+            const uint64_t cells = kByteSpread[(line[x / 64] >> (x % 64)) & 0xFFU];
+            for (std::size_t k = 0; k < 8; ++k) {
+                row[x + k] = static_cast<uint8_t>(cells >> (8 * k));
+            }
+        }
+        for (; x < size; ++x) {
+            row[x] = static_cast<uint8_t>((line[x / 64] >> (x % 64)) & 1U);
         }
     }
 }
