@@ -73,26 +73,42 @@ constexpr TGeneratorTable MakeGenerators() {
 
 constexpr TGeneratorTable kGenerators = MakeGenerators();
 
+// Every coefficient of every generator in the table is nonzero, so each has a logarithm.
+constexpr bool GeneratorsHaveNoZeroCoefficient() {
+    for (std::size_t d = 0; d <= kMaxTableDegree; ++d) {
+        for (std::size_t i = 0; i <= d; ++i) {
+            if (kGenerators[d][i] == 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(GeneratorsHaveNoZeroCoefficient());
+
 // The numECBytes (1 to kMaxTableDegree) error-correction codewords of dataBytes.
 TByteArray TableRemainder(const TByteArray& dataBytes, int32_t numECBytes) {
     const auto n = static_cast<std::size_t>(numECBytes);
-    const auto& generator = kGenerators[n];
+    // The generator's coefficients below the leading one, as logarithms.
+    std::array<uint8_t, kMaxTableDegree> logGenerator{};
+    for (std::size_t i = 0; i < n; ++i) {
+        logGenerator[i] = kField.Log[kGenerators[n][i + 1]];
+    }
     TByteArray remainder(n, 0);
+    uint8_t* r = remainder.data();
     for (const uint8_t data : dataBytes) {
-        // Divide out the leading term: shift the register and subtract factor * generator.
-        const uint8_t factor = static_cast<uint8_t>(data ^ remainder[0]);
-        std::copy(remainder.begin() + 1, remainder.end(), remainder.begin());
-        remainder[n - 1] = 0;
+        // Divide out the leading term: shift the register by one and subtract factor * generator.
+        const uint8_t factor = static_cast<uint8_t>(data ^ r[0]);
         if (factor == 0) {
+            std::copy(r + 1, r + n, r);
+            r[n - 1] = 0;
             continue;
         }
         const std::size_t logFactor = kField.Log[factor];
-        for (std::size_t i = 0; i < n; ++i) {
-            const uint8_t coefficient = generator[i + 1];
-            if (coefficient != 0) {
-                remainder[i] ^= kField.Exp[logFactor + kField.Log[coefficient]];
-            }
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            r[i] = static_cast<uint8_t>(r[i + 1] ^ kField.Exp[logFactor + logGenerator[i]]);
         }
+        r[n - 1] = kField.Exp[logFactor + logGenerator[n - 1]];
     }
     return remainder;
 }
