@@ -128,6 +128,8 @@ class TEncoder {
                           int32_t numRSBlocks, TBitArray& result);
 
     // ---- Mask choice (EncoderMask.cpp) ----
+    // The mask (0 to 7) whose symbol of bits at ecLevel and version scores lowest, the lowest
+    // number among equals. matrix is the scratch for the trials and holds mask 7's symbol after.
     int32_t SelectMaskPattern(const TBitArray& bits, const TErrorCorrectionLevel& ecLevel,
                               int32_t version, TByteMatrix& matrix);
     static int32_t ScoreMatrix(const TByteMatrix& matrix);

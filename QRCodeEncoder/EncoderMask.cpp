@@ -1,5 +1,7 @@
 // Mask choice: build the symbol with each of the eight masks and keep the one whose penalty is
-// lowest. The rules read the raw rows (1 dark, 0 light) rather than the per-cell accessor.
+// lowest. The rules read the raw rows (1 dark, 0 light) rather than the per-cell accessor. The
+// encoder itself scores a TSymbolLayout: the same rules over packed lines, 64 modules per word
+// operation, giving the same penalties as the byte-wise rules on the same symbol.
 
 #include "Encoder.h"
 #include "MatrixUtil.h"

@@ -3,7 +3,9 @@
 #include "MatrixUtil.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -53,6 +55,26 @@ constexpr std::array<uint64_t, 256> MakeByteSpread() {
 }
 
 constexpr std::array<uint64_t, 256> kByteSpread = MakeByteSpread();
+
+// Bit 0 of each byte of eight, gathered into bits 0 to 7 (byte k to bit k). The multiplier
+// moves byte k's bit to bit 56 + k; no two partial products meet, so nothing carries.
+uint64_t GatherLowBits(uint64_t eight) {
+    return ((eight & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56;
+}
+
+// Transposes a 64 x 64 block of modules in place: bit j of word i trades places with bit i of
+// word j. Halves, then quarters and so on down to single bits swap their off-diagonal parts.
+void TransposeBlock(std::array<uint64_t, 64>& block) {
+    uint64_t low = 0x00000000FFFFFFFFULL; // the low half of each part at the current width
+    for (std::size_t width = 32; width != 0; width >>= 1, low ^= low << width) {
+        for (std::size_t k = 0; k < 64; k = ((k | width) + 1) & ~width) {
+            // The high part of word k and the low part of word k + width change places.
+            const uint64_t swap = ((block[k] >> width) ^ block[k | width]) & low;
+            block[k] ^= swap << width;
+            block[k | width] ^= swap;
+        }
+    }
+}
 
 // lines = base ^ (data & mask line), line by line.
 void MaskLines(const std::vector<uint64_t>& base, const std::vector<uint64_t>& data,
@@ -151,24 +173,52 @@ void TSymbolLayout::PlaceUnmaskedData(const TBitArray& dataBits, TByteMatrix& la
 void TSymbolLayout::Pack(const TByteMatrix& layout) {
     const T2DByteArray& cells = layout.GetArray();
     const auto words = static_cast<std::size_t>(FWords);
-    for (int32_t y = 0; y < FSize; ++y) {
-        const auto& row = cells[static_cast<std::size_t>(y)];
-        // Row y's words are collected here; in the column lines the module sits at bit y.
-        const std::size_t columnWord = static_cast<std::size_t>(y / 64);
-        const auto columnShift = static_cast<uint32_t>(y % 64);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(FSize); ++y) {
+        const auto& row = cells[y];
         for (std::size_t w = 0; w < words; ++w) {
             uint64_t dark = 0;
             uint64_t data = 0;
             const std::size_t end = std::min<std::size_t>(64 * w + 64, row.size());
-            for (std::size_t x = 64 * w; x < end; ++x) {
+            std::size_t x = 64 * w;
+            if constexpr (std::endian::native == std::endian::little) {
+                // Eight cells at a time: byte k of cells lands in bit k of the gathered byte.
+                for (; x + 8 <= end; x += 8) {
+                    uint64_t eight = 0;
+                    std::memcpy(&eight, &row[x], sizeof eight);
+                    dark |= GatherLowBits(eight) << (x % 64);
+                    data |= GatherLowBits(eight >> 1) << (x % 64);
+                }
+            }
+            for (; x < end; ++x) {
                 const uint64_t cell = row[x];
                 dark |= (cell & 1U) << (x % 64);
                 data |= (cell >> 1) << (x % 64);
-                FBaseColumns[x * words + columnWord] |= (cell & 1U) << columnShift;
-                FDataColumns[x * words + columnWord] |= (cell >> 1) << columnShift;
             }
-            FBaseRows[static_cast<std::size_t>(y) * words + w] = dark;
-            FDataRows[static_cast<std::size_t>(y) * words + w] = data;
+            FBaseRows[y * words + w] = dark;
+            FDataRows[y * words + w] = data;
+        }
+    }
+    // The column lines are the row lines transposed.
+    TransposeLines(FBaseRows, FBaseColumns);
+    TransposeLines(FDataRows, FDataColumns);
+}
+
+void TSymbolLayout::TransposeLines(const std::vector<uint64_t>& lines,
+                                   std::vector<uint64_t>& transposed) const {
+    // Block by block of 64 x 64 modules: block (r, c) of the lines becomes block (c, r).
+    const auto size = static_cast<std::size_t>(FSize);
+    const auto words = static_cast<std::size_t>(FWords);
+    std::array<uint64_t, 64> block{};
+    for (std::size_t r = 0; r < words; ++r) {
+        for (std::size_t c = 0; c < words; ++c) {
+            for (std::size_t i = 0; i < 64; ++i) {
+                const std::size_t line = 64 * r + i;
+                block[i] = line < size ? lines[line * words + c] : 0;
+            }
+            TransposeBlock(block);
+            for (std::size_t i = 0; i < 64 && 64 * c + i < size; ++i) {
+                transposed[(64 * c + i) * words + r] = block[i];
+            }
         }
     }
 }

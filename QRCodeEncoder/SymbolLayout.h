@@ -57,6 +57,9 @@ class TSymbolLayout {
     void NoteFormatInfo(const TErrorCorrectionLevel& ecLevel, TByteMatrix& layout);
     void PlaceUnmaskedData(const TBitArray& dataBits, TByteMatrix& layout) const;
     void Pack(const TByteMatrix& layout);
+    // Column lines from row lines (or the other way round).
+    void TransposeLines(const std::vector<uint64_t>& lines,
+                        std::vector<uint64_t>& transposed) const;
 
     int32_t FSize;  // modules per side
     int32_t FWords; // 64-bit words per line
