@@ -8,6 +8,7 @@
 #include "Version.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -144,7 +145,10 @@ class TEncoder {
     // mask 7.
     static int32_t ChooseMask(TSymbolLayout& layout);
     // The four rules on the symbol under layout's last applied mask: ScoreMatrix of that symbol.
-    static int32_t ScoreLayout(const TSymbolLayout& layout);
+    // With a bound, the rules stop as soon as their sum reaches it, and that partial sum (still
+    // at least bound) is returned.
+    static int32_t ScoreLayout(const TSymbolLayout& layout,
+                               int32_t bound = std::numeric_limits<int32_t>::max());
 
     // ---- Driver (EncodeText.cpp) ----
     void EncodeText(const std::u16string& text, TQRCodeEncoding encoding,

@@ -200,7 +200,8 @@ int32_t TEncoder::ChooseMask(TSymbolLayout& layout) {
     int32_t best = -1;
     for (int32_t maskPattern = 0; maskPattern < 8; ++maskPattern) {
         layout.ApplyMask(maskPattern);
-        const int32_t penalty = ScoreLayout(layout);
+        // A mask that reaches the best score so far is out: its scoring may stop there.
+        const int32_t penalty = ScoreLayout(layout, minPenalty);
         // Strictly lower: among equal scores the lowest mask number stays.
         if (penalty < minPenalty) {
             minPenalty = penalty;
@@ -210,22 +211,30 @@ int32_t TEncoder::ChooseMask(TSymbolLayout& layout) {
     return best;
 }
 
-int32_t TEncoder::ScoreLayout(const TSymbolLayout& layout) {
+int32_t TEncoder::ScoreLayout(const TSymbolLayout& layout, int32_t bound) {
     const int32_t size = layout.Size();
     const int32_t words = layout.Words();
     const std::vector<uint64_t>& rows = layout.Rows();
     const std::vector<uint64_t>& columns = layout.Columns();
-    // Runs along a row are found across the column lines, and the other way round.
-    const int32_t runs =
-        PackedRunPenalty(columns, size, words) + PackedRunPenalty(rows, size, words);
-    const int32_t finders =
-        PackedFinderPenalty(columns, size, words) + PackedFinderPenalty(rows, size, words);
+    // Runs along a row are found across the column lines, and the other way round. Every rule
+    // adds a penalty of 0 or more, so once the sum reaches bound the rest cannot bring it below.
+    int32_t penalty = PackedRunPenalty(columns, size, words) + PackedRunPenalty(rows, size, words);
+    if (penalty >= bound) {
+        return penalty;
+    }
+    penalty += PackedBlockPenalty(rows, size, words);
+    if (penalty >= bound) {
+        return penalty;
+    }
+    penalty += PackedFinderPenalty(columns, size, words) + PackedFinderPenalty(rows, size, words);
+    if (penalty >= bound) {
+        return penalty;
+    }
     int64_t dark = 0;
     for (const uint64_t word : rows) {
         dark += CountOnes(word);
     }
-    return runs + PackedBlockPenalty(rows, size, words) + finders +
-           DarkBalancePenalty(dark, int64_t{size} * size);
+    return penalty + DarkBalancePenalty(dark, int64_t{size} * size);
 }
 
 int32_t TEncoder::ScoreMatrix(const TByteMatrix& matrix) {

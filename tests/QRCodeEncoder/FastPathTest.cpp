@@ -152,8 +152,17 @@ TEST(FastPathTest, LayoutMatchesTheFullBuildAndItsPenalty) {
                 layout.WriteSymbol(got);
                 ASSERT_EQ(got.GetArray(), want.GetArray())
                     << "version " << version << " mask " << mask << MatrixText(got);
-                ASSERT_EQ(TEncoder::ScoreLayout(layout), TEncoder::ScoreMatrix(want))
+                const int32_t penalty = TEncoder::ScoreLayout(layout);
+                ASSERT_EQ(penalty, TEncoder::ScoreMatrix(want))
                     << "version " << version << " mask " << mask;
+                // A bound above the penalty changes nothing; one at or below it stops early
+                // with a sum that still reaches it.
+                EXPECT_EQ(TEncoder::ScoreLayout(layout, penalty + 1), penalty);
+                for (const int32_t bound : {0, penalty / 2, penalty}) {
+                    const int32_t partial = TEncoder::ScoreLayout(layout, bound);
+                    EXPECT_GE(partial, bound);
+                    EXPECT_LE(partial, penalty);
+                }
             }
         }
     }
