@@ -36,10 +36,11 @@ void TEncoder::EncodeText(const std::u16string& text, TQRCodeEncoding encoding,
 
     // Mask choice and symbol from one layout: function patterns and data are placed once, and
     // each trial only applies its mask. The symbol is the chosen mask's, as the record holds it.
-    TSymbolLayout layout(finalBits, *qrCode.ECLevel(), qrCode.Version());
+    // The symbol's own matrix is the layout's scratch until the symbol is written into it.
+    auto matrix = std::make_unique<TByteMatrix>(width, width);
+    TSymbolLayout layout(finalBits, *qrCode.ECLevel(), qrCode.Version(), *matrix);
     qrCode.SetMaskPattern(ChooseMask(layout));
     layout.ApplyMask(qrCode.MaskPattern());
-    auto matrix = std::make_unique<TByteMatrix>(width, width);
     layout.WriteSymbol(*matrix);
     qrCode.SetMatrix(std::move(matrix));
 }

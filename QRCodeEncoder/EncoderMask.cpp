@@ -173,7 +173,7 @@ int32_t TEncoder::SelectMaskPattern(const TBitArray& bits, const TErrorCorrectio
     if (TSymbolLayout::Fits(version, matrix.Width(), matrix.Height())) {
         // Laid out once; the scratch matrix gets the last trial, mask 7, as the full builds
         // would leave it.
-        TSymbolLayout layout(bits, ecLevel, version);
+        TSymbolLayout layout(bits, ecLevel, version, matrix);
         const int32_t best = ChooseMask(layout);
         layout.ApplyMask(7);
         layout.WriteSymbol(matrix);

@@ -101,7 +101,7 @@ bool TSymbolLayout::Fits(int32_t version, int32_t width, int32_t height) {
 }
 
 TSymbolLayout::TSymbolLayout(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
-                             int32_t version)
+                             int32_t version, TByteMatrix& scratch)
     : FSize(17 + 4 * version), FWords((FSize + 63) / 64) {
     const auto words = static_cast<std::size_t>(FSize) * static_cast<std::size_t>(FWords);
     FBaseRows.assign(words, 0);
@@ -113,12 +113,11 @@ TSymbolLayout::TSymbolLayout(const TBitArray& dataBits, const TErrorCorrectionLe
 
     // Function patterns and version information exactly as the full build places them; the
     // cells it leaves unset are the data modules.
-    TByteMatrix layout(FSize, FSize);
     TMatrixUtil matrixUtil;
-    matrixUtil.BuildFunctionPatterns(ecLevel, version, 0, layout);
-    NoteFormatInfo(ecLevel, layout);
-    PlaceUnmaskedData(dataBits, layout);
-    Pack(layout);
+    matrixUtil.BuildFunctionPatterns(ecLevel, version, 0, scratch);
+    NoteFormatInfo(ecLevel, scratch);
+    PlaceUnmaskedData(dataBits, scratch);
+    Pack(scratch);
 }
 
 void TSymbolLayout::NoteFormatInfo(const TErrorCorrectionLevel& ecLevel, TByteMatrix& layout) {

@@ -21,8 +21,11 @@ class TSymbolLayout {
     // matrix exactly its size.
     static bool Fits(int32_t version, int32_t width, int32_t height);
 
-    // Lays out the symbol of version (must fit) at ecLevel with the codewords dataBits.
-    TSymbolLayout(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel, int32_t version);
+    // Lays out the symbol of version (must fit) at ecLevel with the codewords dataBits. scratch,
+    // of the version's size, serves as the byte grid while laying out; its cells are left
+    // meaningless (WriteSymbol may fill it afterwards).
+    TSymbolLayout(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel, int32_t version,
+                  TByteMatrix& scratch);
 
     // Modules per side, 21 to 177.
     int32_t Size() const { return FSize; }

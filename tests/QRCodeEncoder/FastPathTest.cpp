@@ -142,7 +142,8 @@ TEST(FastPathTest, LayoutMatchesTheFullBuildAndItsPenalty) {
             symboltext::UniformBits(capacity, version % 2 == 0),
         };
         for (const TBitArray& bits : inputs) {
-            TSymbolLayout layout(bits, LevelL(), version);
+            TByteMatrix scratch(Size(version), Size(version));
+            TSymbolLayout layout(bits, LevelL(), version, scratch);
             for (int32_t mask = 0; mask < 8; ++mask) {
                 TByteMatrix want(Size(version), Size(version));
                 TMatrixUtil util;
