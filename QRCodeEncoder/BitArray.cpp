@@ -5,16 +5,8 @@
 
 TBitArray::TBitArray() : FBits(1, 0) {}
 
-bool TBitArray::Reserve(int64_t n) {
-    const int64_t needed = int64_t{FSize} + n;
-    if (needed > std::numeric_limits<int32_t>::max()) {
-        return false;
-    }
-    const auto words = static_cast<std::size_t>((needed + 31) / 32);
-    if (words > FBits.size()) {
-        FBits.resize(words, 0);
-    }
-    return true;
+void TBitArray::Grow(std::size_t words) {
+    FBits.resize(words, 0);
 }
 
 void TBitArray::AppendBit(bool bit) {

@@ -52,7 +52,20 @@ class TBitArray {
 
   private:
     // Makes room for n more bits; false when the size would leave the 32-bit range.
-    bool Reserve(int64_t n);
+    bool Reserve(int64_t n) {
+        const int64_t needed = int64_t{FSize} + n;
+        if (needed > INT32_MAX) {
+            return false;
+        }
+        const auto words = static_cast<std::size_t>((needed + 31) / 32);
+        // Checked here, grown out of line: most appends fit the words already there.
+        if (words > FBits.size()) {
+            Grow(words);
+        }
+        return true;
+    }
+    // Extends the storage to words words, the new ones zero.
+    void Grow(std::size_t words);
     // Appends the low numBits bits of chunk, bit 0 first; room must be reserved.
     void AppendChunk(uint32_t chunk, int32_t numBits);
     // The byte made of bits bitIndex ... bitIndex + 7, the first as bit 7; bits outside read 0.
