@@ -103,7 +103,8 @@ int32_t PackedRunPenalty(const std::vector<uint64_t>& lines, int32_t size, int32
         const uint64_t valid = LowBits(size, w);
         const uint64_t* word = lines.data() + w;
         const auto at = [word, words](int32_t line) { return word[line * words]; };
-        // changed[i]: module i differs from module i + 1.
+        // changedK: where line i + K differs from line i + K + 1; the window at line i needs
+        // all four unchanged.
         uint64_t changed0 = at(0) ^ at(1);
         uint64_t changed1 = at(1) ^ at(2);
         uint64_t changed2 = at(2) ^ at(3);
