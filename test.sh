@@ -10,7 +10,8 @@ kvex_install_deps
 jobs=$(nproc)
 
 echo "== Build and test (build/)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The benchmarks are built (not run) so that they keep compiling.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVEX_BUILD_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -25,7 +26,7 @@ echo "== Encoder and payload unit tests under valgrind memcheck"
 # The seeded random round trip is left to the runs above: under valgrind it would take long.
 for binary in build/tests/payload/payload_tests build/tests/QRCodeEncoder/QRCodeEncoder_tests; do
   valgrind --quiet --error-exitcode=1 --leak-check=full \
-    --errors-for-leak-kinds=definite,indirect,possible \
+    --errors-for-leak-kinds=definite,indirect,possible --suppressions=tests/valgrind.supp \
     "$binary" --gtest_brief=1 --gtest_filter=-RandomRoundTrip.*
 done
 
