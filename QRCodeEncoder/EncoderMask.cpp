@@ -8,7 +8,6 @@
 #include "SymbolLayout.h"
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -326,7 +325,7 @@ int32_t TEncoder::DarkBalancePenalty(int64_t dark, int64_t total) {
     if (total <= 0) {
         return 0;
     }
-    // At most one point: 1 outside 25 % to 75 % dark, else 0. No symbol size hits a bound.
-    const double ratio = static_cast<double>(dark) / static_cast<double>(total);
-    return static_cast<int32_t>(std::lround(std::fabs(ratio * 100.0 - 50.0) / 50.0));
+    // At most one point: 1 below 25 % or above 75 % dark, else 0. Whole numbers, so that a
+    // matrix exactly on a bound (possible only with an even cell count) scores 0.
+    return (4 * dark < total || 4 * dark > 3 * total) ? 1 : 0;
 }

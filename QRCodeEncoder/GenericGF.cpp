@@ -1,6 +1,7 @@
 #include "GenericGF.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 // ---- TGenericGF ----
@@ -214,8 +215,10 @@ const TGenericGFPoly* TReedSolomonEncoder::BuildGenerator(int32_t degree) {
     if (wanted >= FCachedGenerators.size()) {
         const TGenericGFPoly* last = FCachedGenerators.back();
         for (std::size_t d = FCachedGenerators.size(); d <= wanted; ++d) {
-            const int32_t root =
-                FField->Exp(static_cast<int32_t>(d) - 1 + FField->GetGeneratorBase());
+            // 64-bit: a field made with a generator base near the top of int32 must not overflow.
+            const int64_t exponent = static_cast<int64_t>(d) - 1 + FField->GetGeneratorBase();
+            const int32_t root = FField->Exp(
+                exponent >= 0 && exponent <= INT32_MAX ? static_cast<int32_t>(exponent) : -1);
             const TGenericGFPoly* next = last->Multiply(TGenericGFPoly::Create(FField, {1, root}));
             FCachedGenerators.push_back(next);
             last = next;

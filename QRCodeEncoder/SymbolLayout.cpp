@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 
@@ -103,6 +104,7 @@ bool TSymbolLayout::Fits(int32_t version, int32_t width, int32_t height) {
 TSymbolLayout::TSymbolLayout(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
                              int32_t version, TByteMatrix& scratch)
     : FSize(17 + 4 * version), FWords((FSize + 63) / 64) {
+    assert(Fits(version, scratch.Width(), scratch.Height()));
     const auto words = static_cast<std::size_t>(FSize) * static_cast<std::size_t>(FWords);
     FBaseRows.assign(words, 0);
     FBaseColumns.assign(words, 0);

@@ -130,6 +130,11 @@ TEST(MaskPenaltyTest, DarkBalanceScoresAtMostOne) {
         EXPECT_EQ(TEncoder::ScoreDarkBalance(WithDarkCells(21, dark)), score) << dark;
     }
     EXPECT_EQ(TEncoder::ScoreDarkBalance(TByteMatrix(0, 0)), 0) << "no modules";
+    // Only an even cell count can sit exactly on a bound: 25 % and 75 % are still inside.
+    const std::array<std::pair<int32_t, int32_t>, 4> even = {{{3, 1}, {4, 0}, {12, 0}, {13, 1}}};
+    for (const auto& [dark, score] : even) {
+        EXPECT_EQ(TEncoder::ScoreDarkBalance(WithDarkCells(4, dark)), score) << dark << " of 16";
+    }
 }
 
 // The data codewords of the digits text, interleaved for version 1.
