@@ -131,7 +131,8 @@ QListWidget* NewCheckList(const char* name, QWidget* parent) {
 // on a click into the indicator, never on a click on the text.
 void AddCheckEntry(QListWidget* list, const std::u16string& text) {
     auto* item = new QListWidgetItem(ToQString(text), list);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    item->setFlags(Qt::ItemIsEnabled |
+                   Qt::ItemIsUserCheckable); // a click on the text selects nothing
     item->setCheckState(Qt::Unchecked);
     item->setSizeHint(QSize(0, kListEntryHeight));
 }
@@ -281,7 +282,7 @@ QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateQrArea() {
 
     rctQR = new QFrame(gbQRCode);
     rctQR->setObjectName(QStringLiteral("rctQR"));
-    rctQR->setFrameShape(QFrame::StyledPanel);
+    rctQR->setFrameShape(QFrame::NoFrame); // a drawn border would add to the 5-pixel padding
     ImageBigFtpCode = new QLabel(rctQR);
     ImageBigFtpCode->setObjectName(QStringLiteral("ImageBigFtpCode"));
     // Shown at its natural size from the top left: one picture pixel per screen pixel.
@@ -646,6 +647,8 @@ void TKVEX_QR_RozazivazudurDlg::FillModellListen() {
     const QSignalBlocker blockGewicht(cbGewichtsklasse);
     const UpdatesSuspended suspendMotor(lbModellMotorTypen);
     const UpdatesSuspended suspendTypen(lbModellTypen);
+    const UpdatesSuspended suspendFrequenz(cbFrequenz);
+    const UpdatesSuspended suspendGewicht(cbGewichtsklasse);
 
     // Entries stand in ordinal order, so an entry's index is its member's ordinal.
     lbModellMotorTypen->clear();

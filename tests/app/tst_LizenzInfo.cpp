@@ -49,6 +49,7 @@ class TestLizenzInfo : public QObject {
 
     void layoutAndStartTexts();
     void executeFillsVersionAndEveryPlaceholder();
+    void applicationNameReplacedBeforeSupportMail();
     void privacyButtonVisibility();
     void classExecuteRunsAndFreesDialog();
     void privacyButtonOpensStatement();
@@ -128,6 +129,15 @@ void TestLizenzInfo::executeFillsVersionAndEveryPlaceholder() {
     QVERIFY(lines[7].contains(QStringLiteral("\"Test-App\"")));
     QCOMPARE(lines[11], QStringLiteral("Test-App / hilfe@example.org / Test-App"));
     QCOMPARE(lines[12], QStringLiteral("%appname% bleibt")); // case-sensitive
+}
+
+void TestLizenzInfo::applicationNameReplacedBeforeSupportMail() {
+    QStringList lines;
+    WhenModalShows([&](TKVEXLizenzInfoDlg* dialog) { lines = MemoLines(*dialog); });
+    // An application name that is itself the mail placeholder is replaced once more.
+    fDialog->Execute(QStringLiteral("%SUPPORTMAIL%"), QStringLiteral("x@example.org"));
+    QVERIFY(lines.size() > 7);
+    QVERIFY(lines[7].contains(QStringLiteral("\"x@example.org\"")));
 }
 
 void TestLizenzInfo::privacyButtonVisibility() {

@@ -90,6 +90,7 @@ class TestMainWindow : public QObject {
     void payloadTooLongForQrCode();
     void returnMovesFocusOn();
     void listEntryTickedOnlyByCheckBox();
+    void leavingCoordinateFieldChangesNothing();
     void infoMenuShowsLicenceWithoutPrivacyButton();
 
   private:
@@ -576,11 +577,35 @@ void TestMainWindow::listEntryTickedOnlyByCheckBox() {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(entry.left() + 100, entry.center().y()));
     QCOMPARE(list->item(3)->checkState(), Qt::Unchecked);
+    QVERIFY(list->selectedItems().isEmpty()); // the text itself takes no mouse hit
 
     apptest::ClickCheckIndicator(list, 3);
     QCOMPARE(list->item(3)->checkState(), Qt::Checked);
     apptest::ClickCheckIndicator(list, 3);
     QCOMPARE(list->item(3)->checkState(), Qt::Unchecked);
+}
+
+void TestMainWindow::leavingCoordinateFieldChangesNothing() {
+    ClickTab(fWindow->TabControl1, GelaendeTab);
+    FillForm(fWindow.get(), {"edOrtsbezeichnung=Platz"});
+    Generate();
+    const QString payload = fWindow->lbQRText->text();
+    const QImage picture = fWindow->QrPicture();
+    fWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fWindow.get()));
+    for (QLineEdit* edit : {fWindow->edLatitude, fWindow->edLongitude}) {
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("nord;x"));
+        fWindow->edOrtOrt->setFocus(); // leaves the coordinate field
+        QTRY_VERIFY(!edit->hasFocus());
+        QCOMPARE(edit->text(), QStringLiteral("nord;x"));
+    }
+    QVERIFY(fMessages.isEmpty());
+    QCOMPARE(fWindow->lbQRText->text(), payload);
+    QCOMPARE(fWindow->QrPicture(), picture);
+    QVERIFY(fWindow->btCopyQR->isEnabled());
+    QVERIFY(fWindow->btCopyQRText->isEnabled());
 }
 
 void TestMainWindow::infoMenuShowsLicenceWithoutPrivacyButton() {
