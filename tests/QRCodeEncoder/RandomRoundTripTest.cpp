@@ -23,49 +23,6 @@ constexpr int32_t NumericCountBits40 = 14;
 constexpr int32_t AlphanumericCountBits40 = 13;
 constexpr int32_t ByteCountBits40 = 16;
 
-std::string Utf8(const std::u16string& text) {
-    std::string bytes;
-    auto put = [&bytes](uint32_t c) {
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            bytes += static_cast<char>(0xC0 | (c >> 6));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            bytes += static_cast<char>(0xE0 | (c >> 12));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            bytes += static_cast<char>(0xF0 | (c >> 18));
-            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    };
-    for (size_t i = 0; i < text.size(); ++i) {
-        const uint32_t unit = text[i];
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            put(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00u));
-            ++i;
-        } else if (high || low) {
-            put(0xFFFD); // an unpaired surrogate
-        } else {
-            put(unit);
-        }
-    }
-    return bytes;
-}
-
-std::string Latin1(const std::u16string& text) {
-    std::string bytes;
-    for (const char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-    }
-    return bytes;
-}
-
 bool AllAtMost(const std::u16string& text, char16_t limit) {
     for (const char16_t unit : text) {
         if (unit > limit) {
@@ -85,20 +42,24 @@ Expectation Expect(Kind kind, const std::u16string& text, TQRCodeEncoding encodi
     const auto n = static_cast<int32_t>(text.size());
     if (encoding == TQRCodeEncoding::qrNumeric ||
         (encoding == TQRCodeEncoding::qrAuto && kind == Kind::Digits && n > 0)) {
-        return {Latin1(text), 4 + NumericCountBits40 + 10 * (n / 3) + (n % 3 == 0 ? 0 : n % 3 == 1 ? 4 : 7)};
+        return {qrtest::Latin1Bytes(text), 4 + NumericCountBits40 + 10 * (n / 3) +
+                                               (n % 3 == 0   ? 0
+                                                : n % 3 == 1 ? 4
+                                                             : 7)};
     }
     if (encoding == TQRCodeEncoding::qrAlphanumeric ||
         (encoding == TQRCodeEncoding::qrAuto && kind == Kind::Alphanumeric && n > 0)) {
-        return {Latin1(text), 4 + AlphanumericCountBits40 + 11 * (n / 2) + 6 * (n % 2)};
+        return {qrtest::Latin1Bytes(text),
+                4 + AlphanumericCountBits40 + 11 * (n / 2) + 6 * (n % 2)};
     }
     std::string bytes;
     if (encoding == TQRCodeEncoding::qrISO88591 ||
         (encoding == TQRCodeEncoding::qrAuto && n > 0 && AllAtMost(text, 0xFF))) {
-        bytes = Latin1(text);
+        bytes = qrtest::Latin1Bytes(text);
     } else if (encoding == TQRCodeEncoding::qrUTF8BOM) {
-        bytes = "\xEF\xBB\xBF" + Utf8(text);
+        bytes = "\xEF\xBB\xBF" + qrtest::Utf8Bytes(text);
     } else {
-        bytes = Utf8(text);
+        bytes = qrtest::Utf8Bytes(text);
     }
     return {bytes, 4 + ByteCountBits40 + 8 * static_cast<int32_t>(bytes.size())};
 }
@@ -134,8 +95,10 @@ class TextSource {
     }
 
     std::u16string Text(Kind kind, int32_t length) {
-        static const std::u16string alphanumerics = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
-        static const std::u16string latin1 = u"abcdefghijklmnopqrstuvwxyzäöüÄÖÜß;#_=éñ\u00a0\u00ff\t\n";
+        static const std::u16string alphanumerics =
+            u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+        static const std::u16string latin1 =
+            u"abcdefghijklmnopqrstuvwxyzäöüÄÖÜß;#_=éñ\u00a0\u00ff\t\n";
         std::u16string text;
         while (static_cast<int32_t>(text.size()) < length) {
             switch (kind) {
@@ -146,8 +109,9 @@ class TextSource {
                 text += alphanumerics[static_cast<size_t>(Pick(45))];
                 break;
             case Kind::Latin1:
-                text += Pick(4) == 0 ? latin1[static_cast<size_t>(Pick(static_cast<int32_t>(latin1.size())))]
-                                     : static_cast<char16_t>(0x20 + Pick(0x5F));
+                text += Pick(4) == 0
+                            ? latin1[static_cast<size_t>(Pick(static_cast<int32_t>(latin1.size())))]
+                            : static_cast<char16_t>(0x20 + Pick(0x5F));
                 break;
             case Kind::Unicode:
                 AppendUnicode(text);
@@ -241,7 +205,8 @@ TEST(RandomRoundTrip, EveryFittingTextScansBackAndNoOtherMakesASymbol) {
             continue;
         }
         const auto image = qrtest::RenderModules(
-            size, [&](int row, int column) {
+            size,
+            [&](int row, int column) {
                 return symbol.IsBlack(row + QuietZone, column + QuietZone);
             },
             3, 4);

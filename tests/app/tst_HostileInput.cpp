@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "Main.h"
+#include "QrDecode.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,34 +38,7 @@ std::string EncodedBytes(const QString& payload) {
     if (latin1) {
         return payload.toLatin1().toStdString();
     }
-    std::string bytes;
-    const auto put = [&bytes](char32_t c) {
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            bytes += static_cast<char>(0xC0 | (c >> 6));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            bytes += static_cast<char>(0xE0 | (c >> 12));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            bytes += static_cast<char>(0xF0 | (c >> 18));
-            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    };
-    for (qsizetype i = 0; i < payload.size(); ++i) {
-        const QChar c = payload[i];
-        if (c.isHighSurrogate() && i + 1 < payload.size() && payload[i + 1].isLowSurrogate()) {
-            put(QChar::surrogateToUcs4(c, payload[i + 1]));
-            ++i;
-        } else {
-            put(c.isSurrogate() ? char32_t{0xFFFD} : char32_t{c.unicode()});
-        }
-    }
-    return bytes;
+    return qrtest::Utf8Bytes(payload.toStdU16String());
 }
 
 } // namespace

@@ -8,7 +8,8 @@ namespace qrtest {
 std::optional<std::string> DecodeQr(const GreyImage& image) {
     using namespace zbar; // the C++ view of zbar's C header wraps it in this namespace
     if (image.Width <= 0 || image.Height <= 0 ||
-        image.Pixels.size() != static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height)) {
+        image.Pixels.size() !=
+            static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height)) {
         return std::nullopt;
     }
     std::unique_ptr<zbar_image_scanner_t, decltype(&zbar_image_scanner_destroy)> scanner(
@@ -33,6 +34,48 @@ std::optional<std::string> DecodeQr(const GreyImage& image) {
         return std::nullopt;
     }
     return std::string(zbar_symbol_get_data(symbol), zbar_symbol_get_data_length(symbol));
+}
+
+std::string Latin1Bytes(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+    }
+    return bytes;
+}
+
+std::string Utf8Bytes(std::u16string_view text) {
+    std::string bytes;
+    const auto put = [&bytes](uint32_t c) {
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if (c < 0x800) {
+            bytes += static_cast<char>(0xC0 | (c >> 6));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes += static_cast<char>(0xE0 | (c >> 12));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | (c >> 18));
+            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint32_t unit = text[i];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            put(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00u));
+            ++i;
+        } else {
+            put(high || low ? 0xFFFD : unit);
+        }
+    }
+    return bytes;
 }
 
 } // namespace qrtest

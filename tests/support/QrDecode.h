@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qrtest {
@@ -38,6 +39,12 @@ GreyImage RenderModules(int size, IsBlack isBlack, int scale = 4, int quietZone 
     }
     return image;
 }
+
+// The bytes a byte-mode symbol of text carries, worked out independently of the encoder: one
+// byte per code unit (ISO-8859-1, low eight bits), or UTF-8 with an unpaired surrogate as
+// U+FFFD (EF BF BD).
+std::string Latin1Bytes(std::u16string_view text);
+std::string Utf8Bytes(std::u16string_view text);
 
 // The raw bytes of the one QR symbol zbar finds in the image, or nothing when it finds none
 // (or more than one).
