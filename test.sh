@@ -14,6 +14,7 @@ echo "== Build and test (build/)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVEX_BUILD_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+grep -h 'Random round trips:' build/Testing/Temporary/LastTest*.log || true
 
 echo "== Unit tests under sanitizers (build-asan/)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVEX_SANITIZE=ON \
