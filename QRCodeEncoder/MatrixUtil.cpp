@@ -344,41 +344,23 @@ void TMatrixUtil::PlaceVersionInfo(int32_t version, TByteMatrix& matrix) {
 
 void TMatrixUtil::PlaceDataBits(const TBitArray& dataBits, int32_t maskPattern,
                                 TByteMatrix& matrix) {
-    const int32_t width = matrix.Width();
-    const int32_t height = matrix.Height();
     const int32_t numBits = dataBits.GetSize();
     int32_t index = 0;
-    int32_t direction = -1;
-    int32_t x = width - 1;
-    int32_t y = height - 1;
-    // Column pairs from the right edge leftwards, zigzagging up and down; column 6 holds the
-    // vertical timing pattern and is stepped over.
-    while (x > 0) {
-        if (x == 6) {
-            x = 5;
+    ForEachCellInDataOrder(matrix.Width(), matrix.Height(), [&](int32_t x, int32_t y) {
+        if (matrix.Get(x, y) != -1) {
+            return;
         }
-        while (y >= 0 && y < height) {
-            for (int32_t k = x; k >= x - 1; --k) {
-                if (matrix.Get(k, y) != -1) {
-                    continue;
-                }
-                // Cells past the last codeword are the remainder bits: light before masking.
-                bool bit = false;
-                if (index < numBits) {
-                    bit = dataBits.Get(index);
-                    ++index;
-                }
-                if (TMaskUtil::GetDataMaskBit(maskPattern, k, y)) {
-                    bit = !bit;
-                }
-                matrix.SetBoolean(k, y, bit);
-            }
-            y += direction;
+        // Cells past the last codeword are the remainder bits: light before masking.
+        bool bit = false;
+        if (index < numBits) {
+            bit = dataBits.Get(index);
+            ++index;
         }
-        direction = -direction;
-        y += direction;
-        x -= 2;
-    }
+        if (TMaskUtil::GetDataMaskBit(maskPattern, x, y)) {
+            bit = !bit;
+        }
+        matrix.SetBoolean(x, y, bit);
+    });
     if (index != numBits) {
         FMatrixUtilError = true;
     }

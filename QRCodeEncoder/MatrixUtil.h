@@ -111,3 +111,26 @@ class TMaskUtil {
         }
     }
 };
+
+// Calls visit(x, y) for every cell of a width x height symbol in the order the data bits fill
+// them: column pairs from the right edge leftwards, zigzagging up and down, right cell before
+// left; column 6 holds the vertical timing pattern and is stepped over. The caller skips the
+// cells that are not data cells.
+template <class Visit> void ForEachCellInDataOrder(int32_t width, int32_t height, Visit visit) {
+    int32_t direction = -1;
+    int32_t x = width - 1;
+    int32_t y = height - 1;
+    while (x > 0) {
+        if (x == 6) {
+            x = 5;
+        }
+        while (y >= 0 && y < height) {
+            visit(x, y);
+            visit(x - 1, y);
+            y += direction;
+        }
+        direction = -direction;
+        y += direction;
+        x -= 2;
+    }
+}

@@ -140,35 +140,19 @@ void TSymbolLayout::NoteFormatInfo(const TErrorCorrectionLevel& ecLevel, TByteMa
 }
 
 void TSymbolLayout::PlaceUnmaskedData(const TBitArray& dataBits, TByteMatrix& layout) const {
-    // The order of the full build: column pairs from the right, zigzagging up and down, column 6
-    // stepped over; cells past the last codeword stay light before masking.
+    // The order of the full build; cells past the last codeword stay light before masking.
     T2DByteArray& cells = layout.GetArray();
     const int32_t numBits = dataBits.GetSize();
     int32_t index = 0;
-    int32_t direction = -1;
-    int32_t x = FSize - 1;
-    int32_t y = FSize - 1;
-    while (x > 0) {
-        if (x == 6) {
-            x = 5;
+    ForEachCellInDataOrder(FSize, FSize, [&](int32_t x, int32_t y) {
+        uint8_t& cell = cells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+        if (cell != kUnset) {
+            return;
         }
-        while (y >= 0 && y < FSize) {
-            auto& row = cells[static_cast<std::size_t>(y)];
-            for (int32_t k = x; k >= x - 1; --k) {
-                uint8_t& cell = row[static_cast<std::size_t>(k)];
-                if (cell != kUnset) {
-                    continue;
-                }
-                const bool bit = index < numBits && dataBits.Get(index);
-                index += index < numBits ? 1 : 0;
-                cell = bit ? kDataDark : kDataLight;
-            }
-            y += direction;
-        }
-        direction = -direction;
-        y += direction;
-        x -= 2;
-    }
+        const bool bit = index < numBits && dataBits.Get(index);
+        index += index < numBits ? 1 : 0;
+        cell = bit ? kDataDark : kDataLight;
+    });
 }
 
 void TSymbolLayout::Pack(const TByteMatrix& layout) {
