@@ -1,4 +1,5 @@
 #include "Encoder.h"
+#include "SymbolText.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,7 @@
 
 namespace {
 
-TErrorCorrectionLevel LevelL() {
-    TErrorCorrectionLevel level;
-    level.FBits = 1;
-    return level;
-}
+using symboltext::LevelL;
 
 std::string Hex(const TByteArray& bytes) {
     std::string s;

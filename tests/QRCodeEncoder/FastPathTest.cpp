@@ -21,17 +21,10 @@
 
 namespace {
 
+using symboltext::LevelL;
+using symboltext::Size;
+
 using symboltext::MatrixText;
-
-TErrorCorrectionLevel LevelL() {
-    TErrorCorrectionLevel level;
-    level.FBits = 1;
-    return level;
-}
-
-int32_t Size(int32_t version) {
-    return 17 + 4 * version;
-}
 
 std::string Bits(const TBitArray& bits) {
     std::string text;

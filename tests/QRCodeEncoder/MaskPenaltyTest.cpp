@@ -11,14 +11,10 @@
 
 namespace {
 
+using symboltext::LevelL;
+
 using symboltext::MatrixFromRows;
 using symboltext::MatrixText;
-
-TErrorCorrectionLevel LevelL() {
-    TErrorCorrectionLevel level;
-    level.FBits = 1;
-    return level;
-}
 
 TByteMatrix Uniform(int32_t size, bool dark) {
     return MatrixFromRows(std::vector<std::string>(

@@ -10,18 +10,11 @@
 
 namespace {
 
+using symboltext::LevelL;
+using symboltext::Size;
+
 using symboltext::MatrixText;
 using symboltext::UniformBits;
-
-TErrorCorrectionLevel LevelL() {
-    TErrorCorrectionLevel level;
-    level.FBits = 1;
-    return level;
-}
-
-int32_t Size(int32_t version) {
-    return 4 * version + 17;
-}
 
 struct TBuilt {
     TByteMatrix Matrix;

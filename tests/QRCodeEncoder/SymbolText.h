@@ -4,12 +4,25 @@
 
 #include "BitArray.h"
 #include "QRCode.h"
+#include "Version.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace symboltext {
+
+// Level L, the one level the system encodes with (format code 01).
+inline TErrorCorrectionLevel LevelL() {
+    TErrorCorrectionLevel level;
+    level.FBits = 1;
+    return level;
+}
+
+// Modules per side of a version.
+inline int32_t Size(int32_t version) {
+    return 17 + 4 * version;
+}
 
 // One line per row, '#' dark, '.' light, '?' unset or any other value.
 inline std::string MatrixText(const TByteMatrix& matrix) {

@@ -1,4 +1,5 @@
 #include "Version.h"
+#include "SymbolText.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +7,7 @@
 
 namespace {
 
-TErrorCorrectionLevel LevelL() {
-    TErrorCorrectionLevel level;
-    level.FBits = 1;
-    return level;
-}
+using symboltext::LevelL;
 
 // Independent of the version table: the data codewords at level L of versions 1 to 40, and the
 // block counts and error-correction codewords per block at each level.
