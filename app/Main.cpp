@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -196,6 +197,9 @@ void TKVEX_QR_RozazivazudurDlg::CreateControls() {
 
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    // Opening, saving and printing a symbol gather here; "Info" stays the last entry.
+    mnuDatei = MainMenu1->addMenu(QStringLiteral("&Datei"));
+    mnuDatei->setObjectName(QStringLiteral("mnuDatei"));
     mnuInfo = new QAction(QStringLiteral("Info"), this);
     mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
     MainMenu1->addAction(mnuInfo);

@@ -21,6 +21,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
@@ -50,6 +51,7 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
 
     // The form's controls, named as their object names.
     QMenuBar* MainMenu1;
+    QMenu* mnuDatei;
     QAction* mnuInfo;
 
     QWidget* pBottom;

@@ -35,6 +35,6 @@ kvex_install_deps() {
   fi
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq </dev/null
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null >/dev/null
+  "${sudo[@]}" apt-get update -o DPkg::Lock::Timeout=900 -qq </dev/null
+  "${sudo[@]}" apt-get install -o DPkg::Lock::Timeout=900 -y -qq --no-install-recommends "${missing[@]}" </dev/null >/dev/null
 }

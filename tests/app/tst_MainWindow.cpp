@@ -150,8 +150,9 @@ void TestMainWindow::startState() {
     QCOMPARE(w.pBottom->width(), 1024);
     QCOMPARE(w.lbQRText->height(), 48);
 
-    QCOMPARE(w.MainMenu1->actions().size(), 1);
-    QCOMPARE(w.MainMenu1->actions().first(), w.mnuInfo);
+    QCOMPARE(w.MainMenu1->actions().size(), 2);
+    QCOMPARE(w.MainMenu1->actions().first(), w.mnuDatei->menuAction());
+    QCOMPARE(w.MainMenu1->actions().last(), w.mnuInfo);
     QCOMPARE(w.mnuInfo->text(), QStringLiteral("Info"));
     QCOMPARE(w.mnuInfo->objectName(), QStringLiteral("mnuInfo"));
 
