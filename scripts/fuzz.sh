@@ -13,7 +13,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKVEX_FUZZ=ON -DKVEX_SANITIZE=ON -DKVEX_BUILD_APP=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz -j "$(nproc)"
 
-for target in payload symbol; do
+for target in payload parser symbol; do
   binary=build-fuzz/tests/fuzz/${target}_fuzz
   [ -x "$binary" ] || continue
   work=$(mktemp -d)
