@@ -152,12 +152,11 @@ std::u16string MsgZeichenNichtErlaubt(std::u16string_view feldName) {
 double StrToKoordinate(const std::u16string& text, char16_t decimalSeparator) {
     if (text.empty())
         return 0.0;
-    // Either mark is accepted whatever the regional settings say: normalise to theirs.
+    // Both marks are accepted whatever the regional settings say, also where their separator is
+    // neither (e.g. U+066B): normalise each to theirs.
     std::u16string normalised = text;
     for (char16_t& c : normalised) {
-        if (decimalSeparator == u'.' && c == u',')
-            c = u'.';
-        else if (decimalSeparator != u'.' && c == u'.')
+        if (c == u'.' || c == u',')
             c = decimalSeparator;
     }
     const std::string ascii = CanonicalNumber(normalised, decimalSeparator);

@@ -70,8 +70,8 @@ inline constexpr int32_t PayloadScrambleKey = 31;
 // give a finite double (too large, "inf", "nan"). Readable is, and nothing else (no blanks, no
 // thousands separators, no hexadecimal):
 //   [+|-] digits [mark digits] [(e|E) [+|-] digits]
-// with at least one digit before or after the mark. The mark is "." or ","; on a system whose
-// decimal separator is neither, it is "." or that separator. Parsing ignores the process locale.
+// with at least one digit before or after the mark. The mark is ".", "," or decimalSeparator
+// (which may be neither, e.g. U+066B). Parsing ignores the process locale.
 double StrToKoordinate(const std::u16string& text, char16_t decimalSeparator);
 
 // The site part: six fields, or ";;;" when the trimmed name is empty. Coordinates are written

@@ -49,6 +49,7 @@ TEST(StrToKoordinateTest, ReadsEitherMarkAndGivesZeroForAnythingElse) {
         {u"0e99999999999", u'.', 0.0},
         {u"52\u066B5", u'\u066B', 52.5},
         {u"52.5", u'\u066B', 52.5},
+        {u"52,5", u'\u066B', 52.5},
         // Unreadable, out of range or not finite: 0.
         {u"", u'.', 0.0},
         {u"abc", u'.', 0.0},
@@ -72,13 +73,66 @@ TEST(StrToKoordinateTest, ReadsEitherMarkAndGivesZeroForAnythingElse) {
         {u"NaN", u'.', 0.0},
         {u"1e999", u'.', 0.0},
         {u"-1e999", u',', 0.0},
-        {u"52,5", u'\u066B', 0.0},
         {u"٥٢", u'.', 0.0},
     };
     for (const KoordinateCase& c : cases) {
         SCOPED_TRACE(Shown(c.Text) + " separator " + Shown(std::u16string(1, c.Separator)));
         EXPECT_DOUBLE_EQ(StrToKoordinate(c.Text, c.Separator), c.Expected);
     }
+}
+
+// Whatever the system's separator, "." and "," and the separator itself read as the decimal
+// mark, and coordinates are written with the separator. U+066B is the Arabic decimal separator
+// (e.g. ar_EG), which is neither of the two marks a user types.
+class CoordinateMarksTest : public testing::TestWithParam<char16_t> {
+  protected:
+    // number with its "." replaced by the separator under test.
+    std::u16string Local(std::u16string number) const {
+        for (char16_t& c : number)
+            if (c == u'.')
+                c = GetParam();
+        return number;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Separators, CoordinateMarksTest, testing::Values(u'.', u',', u'\u066B'),
+                         [](const testing::TestParamInfo<char16_t>& separator) {
+                             return "U" + std::to_string(static_cast<int>(separator.param));
+                         });
+
+TEST_P(CoordinateMarksTest, EitherMarkReadsTheSameNumber) {
+    const char16_t separator = GetParam();
+    for (const std::u16string& text :
+         {std::u16string(u"50,125"), std::u16string(u"50.125"), Local(u"50.125")}) {
+        SCOPED_TRACE(Shown(text));
+        EXPECT_DOUBLE_EQ(StrToKoordinate(text, separator), 50.125);
+    }
+    EXPECT_DOUBLE_EQ(StrToKoordinate(u"-7,25", separator), -7.25);
+    EXPECT_DOUBLE_EQ(StrToKoordinate(u",5", separator), 0.5);
+    EXPECT_DOUBLE_EQ(StrToKoordinate(u"5.", separator), 5.0);
+    EXPECT_DOUBLE_EQ(StrToKoordinate(u"1,5e2", separator), 150.0);
+    // Two marks of any kind are no number.
+    for (const char16_t* text : {u"1.000,5", u"1,000.5", u"52,5,1", u"52.5.1"}) {
+        SCOPED_TRACE(Shown(text));
+        EXPECT_DOUBLE_EQ(StrToKoordinate(text, separator), 0.0);
+    }
+}
+
+TEST_P(CoordinateMarksTest, PayloadsCarryTheSystemsSeparator) {
+    const char16_t separator = GetParam();
+    TGelaendeFelder gelaende{u"Wiesenplatz", u"", u"99871", u"", u"50,125", u"-7.25"};
+    EXPECT_EQ(MakeGelaendeQrText(gelaende, separator).Text,
+              u"Gelaende#Wiesenplatz;;99871;;" + Local(u"50.125000;-7.250000"));
+    gelaende.Latitude = u"x";
+    gelaende.Longitude = Local(u"8.5");
+    EXPECT_EQ(MakeGelaendeText(gelaende, separator),
+              u"Wiesenplatz;;99871;;" + Local(u"0.000000;8.500000"));
+
+    const TFtpFelder ftp{u"s", u"u", u"p", u"22", u"/", false, false};
+    const std::u16string payload = MakeFtpQrText(ftp, gelaende, {2026, 3, 5}, separator).Text;
+    ASSERT_TRUE(payload.starts_with(u"KTX_FtpQR#"));
+    EXPECT_EQ(ScrambleQrText(payload.substr(10), PayloadScrambleKey),
+              u"s;u;p;22;/;0;F;Wiesenplatz;;99871;;" + Local(u"0.000000;8.500000"));
 }
 
 struct SiteTextCase {
