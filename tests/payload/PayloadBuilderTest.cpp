@@ -247,6 +247,14 @@ TEST(MakeFtpQrTextTest, ScramblesEverythingAfterTheTag) {
     EXPECT_EQ(Unscrambled(result.Text), plain);
 }
 
+// The phone unscrambles with its own copy of the key, so the transport text is a contract: one
+// payload pinned character for character, independent of the constant.
+TEST(MakeFtpQrTextTest, ScrambledPayloadIsPinned) {
+    EXPECT_EQ(MakeFtpQrText(Server(), Platz(), Heute, u'.').Text,
+              u"KTX_FtpQR#yko1zg~rosz1{z$ovspk$xzwzvr<.$-.$0spxl$/$Y$Ysjxos~ke?<.$"
+              u"W~joklkm~\u00C0z?.$.-,+*$Rjlkzmlk~{k$*-1*/////$2(1-*////");
+}
+
 TEST(MakeFtpQrTextTest, BlankSiteNameLeavesThreeSeparatorsAfterTheMode) {
     TFtpFelder ftp = Server();
     ftp.FtpsMode = true;
