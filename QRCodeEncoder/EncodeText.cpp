@@ -42,5 +42,9 @@ void TEncoder::EncodeText(const std::u16string& text, TQRCodeEncoding encoding,
     qrCode.SetMaskPattern(ChooseMask(layout));
     layout.ApplyMask(qrCode.MaskPattern());
     layout.WriteSymbol(*matrix);
+    if (layout.LayoutError()) {
+        FEncoderError = true;
+        return;
+    }
     qrCode.SetMatrix(std::move(matrix));
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <cstddef>
 #include <cstring>
 
@@ -102,9 +101,14 @@ bool TSymbolLayout::Fits(int32_t version, int32_t width, int32_t height) {
 }
 
 TSymbolLayout::TSymbolLayout(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
-                             int32_t version, TByteMatrix& scratch)
-    : FSize(17 + 4 * version), FWords((FSize + 63) / 64) {
-    assert(Fits(version, scratch.Width(), scratch.Height()));
+                             int32_t version, TByteMatrix& scratch) {
+    // Everything below indexes the scratch by the version's size.
+    if (!Fits(version, scratch.Width(), scratch.Height())) {
+        FLayoutError = true;
+        return;
+    }
+    FSize = 17 + 4 * version;
+    FWords = (FSize + 63) / 64;
     const auto words = static_cast<std::size_t>(FSize) * static_cast<std::size_t>(FWords);
     FBaseRows.assign(words, 0);
     FBaseColumns.assign(words, 0);
@@ -213,6 +217,10 @@ TSymbolLayout::TCell TSymbolLayout::CellOf(int32_t x, int32_t y) const {
 }
 
 void TSymbolLayout::ApplyMask(int32_t maskPattern) {
+    if (maskPattern < 0 || maskPattern > 7 || FSize == 0) {
+        FLayoutError = true;
+        return;
+    }
     MaskLines(FBaseRows, FDataRows, kMaskRows, maskPattern, FSize, FWords, FRows);
     MaskLines(FBaseColumns, FDataColumns, kMaskColumns, maskPattern, FSize, FWords, FColumns);
     const uint32_t bits = FFormatBits[static_cast<std::size_t>(maskPattern)];
@@ -226,7 +234,11 @@ void TSymbolLayout::ApplyMask(int32_t maskPattern) {
     }
 }
 
-void TSymbolLayout::WriteSymbol(TByteMatrix& matrix) const {
+void TSymbolLayout::WriteSymbol(TByteMatrix& matrix) {
+    if (FSize == 0 || matrix.Width() != FSize || matrix.Height() != FSize) {
+        FLayoutError = true;
+        return;
+    }
     T2DByteArray& rows = matrix.GetArray();
     const auto size = static_cast<std::size_t>(FSize);
     for (std::size_t y = 0; y < size; ++y) {

@@ -115,7 +115,7 @@ TEST(FastPathTest, ErrorCorrectionMatchesThePolynomialEncoder) {
             TReedSolomonEncoder encoder(field.get());
             encoder.Encode(toEncode, degree);
             const TByteArray want(toEncode.begin() + length, toEncode.end());
-            ASSERT_EQ(TEncoder::ComputeECBytes(data, degree), want)
+            ASSERT_EQ(TEncoder().ComputeECBytes(data, degree), want)
                 << "degree " << degree << " length " << length;
         }
     }
@@ -160,6 +160,57 @@ TEST(FastPathTest, LayoutMatchesTheFullBuildAndItsPenalty) {
             }
         }
     }
+}
+
+// Arguments no caller passes are refused with the flag, never read or written out of bounds: a
+// scratch of another size than the version's, a version outside 1 to 40, masks -1 and 8, and a
+// target matrix of the wrong size. The sanitizer build runs this too.
+TEST(FastPathTest, LayoutRefusesArgumentsOutOfRange) {
+    const TBitArray bits = symboltext::UniformBits(8 * 26, true);
+    struct TCase {
+        int32_t Version;
+        int32_t Width;
+        int32_t Height;
+    };
+    for (const TCase c : {TCase{2, 21, 21}, TCase{1, 20, 20}, TCase{1, 21, 20}, TCase{1, 0, 0},
+                          TCase{0, 13, 13}, TCase{41, 181, 181}, TCase{-3, 5, 5}}) {
+        SCOPED_TRACE("version " + std::to_string(c.Version) + " in " + std::to_string(c.Width) +
+                     " x " + std::to_string(c.Height));
+        TByteMatrix scratch(c.Width, c.Height);
+        TSymbolLayout layout(bits, LevelL(), c.Version, scratch);
+        EXPECT_TRUE(layout.LayoutError());
+        EXPECT_EQ(layout.Size(), 0);
+        EXPECT_TRUE(layout.Rows().empty());
+        layout.ApplyMask(0);
+        EXPECT_EQ(TEncoder::ScoreLayout(layout), 0);
+        TByteMatrix target(c.Width, c.Height);
+        target.Clear(7);
+        layout.WriteSymbol(target);
+        if (c.Width > 0 && c.Height > 0) {
+            EXPECT_EQ(target.Get(c.Width - 1, c.Height - 1), 7); // untouched
+        }
+    }
+
+    TByteMatrix scratch(Size(1), Size(1));
+    TSymbolLayout layout(bits, LevelL(), 1, scratch);
+    ASSERT_FALSE(layout.LayoutError());
+    layout.ApplyMask(3);
+    const std::vector<uint64_t> underMask3 = layout.Rows();
+    for (const int32_t mask : {-1, 8, std::numeric_limits<int32_t>::min()}) {
+        TSymbolLayout refusing = layout;
+        refusing.ApplyMask(mask);
+        EXPECT_TRUE(refusing.LayoutError()) << mask;
+        EXPECT_EQ(refusing.Rows(), underMask3) << mask; // the last mask still stands
+    }
+    for (const int32_t side : {Size(1) - 1, Size(1) + 1}) {
+        TSymbolLayout refusing = layout;
+        TByteMatrix target(side, side);
+        target.Clear(7);
+        refusing.WriteSymbol(target);
+        EXPECT_TRUE(refusing.LayoutError()) << side;
+        EXPECT_EQ(target.Get(side - 1, side - 1), 7) << side;
+    }
+    EXPECT_FALSE(layout.LayoutError());
 }
 
 // The mask choice the layout makes, and the scratch matrix it leaves, against eight full builds;
