@@ -120,11 +120,13 @@ class TEncoder {
     // not in [0, numRSBlocks) or the sizes are inconsistent.
     bool GetBlockSizes(int32_t numTotalBytes, int32_t numDataBytes, int32_t numRSBlocks,
                        int32_t blockID, int32_t& numDataBytesInBlock, int32_t& numECBytesInBlock);
-    // The numECBytes error-correction codewords of one block (empty for numECBytes <= 0).
-    static TByteArray ComputeECBytes(const TByteArray& dataBytes, int32_t numECBytes);
+    // The numECBytes error-correction codewords of one block (empty for numECBytes <= 0). A
+    // block longer than 255 codewords sets the flag and gets none.
+    TByteArray ComputeECBytes(const TByteArray& dataBytes, int32_t numECBytes);
     // Splits bits (numDataBytes bytes) into blocks, computes their error correction and appends
-    // the interleaved codewords to result (empty, created by the caller). Inconsistent sizes set
-    // the flag; result then stays empty (or, when only its final length is wrong, as built).
+    // the interleaved codewords to result (empty, created by the caller). Inconsistent sizes, a
+    // block without data or a block longer than 255 codewords set the flag; result then stays
+    // empty (or, when only its final length is wrong, as built).
     void InterleaveBlocks(const TBitArray& bits, int32_t numTotalBytes, int32_t numDataBytes,
                           int32_t numRSBlocks, TBitArray& result);
 

@@ -20,6 +20,8 @@ constexpr int32_t kFieldSize = 256;
 constexpr int32_t kPrimitive = 285; // x^8 + x^4 + x^3 + x^2 + 1
 // Largest generator degree held in the table; symbols use at most 30.
 constexpr int32_t kMaxTableDegree = 68;
+// A Reed-Solomon code over GF(256) has at most 255 codewords per block.
+constexpr int64_t kMaxBlockCodewords = kFieldSize - 1;
 
 struct TFieldTables {
     // alpha^i for i in [0, 510): twice round, so that a sum of two logarithms needs no modulo.
@@ -157,6 +159,11 @@ TByteArray TEncoder::ComputeECBytes(const TByteArray& dataBytes, int32_t numECBy
     if (numECBytes <= 0) {
         return {};
     }
+    // Longer, the result would be no Reed-Solomon code, and its cost grows with the square.
+    if (static_cast<int64_t>(dataBytes.size()) + numECBytes > kMaxBlockCodewords) {
+        FEncoderError = true;
+        return {};
+    }
     if (numECBytes <= kMaxTableDegree) {
         return TableRemainder(dataBytes, numECBytes);
     }
@@ -182,6 +189,12 @@ void TEncoder::InterleaveBlocks(const TBitArray& bits, int32_t numTotalBytes, in
         FEncoderError = true;
         return;
     }
+    // Every block carries data, so the stream itself bounds the number of blocks (and the
+    // memory they take).
+    if (numRSBlocks > numDataBytes) {
+        FEncoderError = true;
+        return;
+    }
 
     // Split into blocks. A block whose sizes are refused keeps the previous block's sizes; the
     // data total below then catches it.
@@ -195,6 +208,10 @@ void TEncoder::InterleaveBlocks(const TBitArray& bits, int32_t numTotalBytes, in
     for (int32_t blockID = 0; blockID < numRSBlocks; ++blockID) {
         GetBlockSizes(numTotalBytes, numDataBytes, numRSBlocks, blockID, numDataBytesInBlock,
                       numECBytesInBlock);
+        if (int64_t{numDataBytesInBlock} + numECBytesInBlock > kMaxBlockCodewords) {
+            FEncoderError = true;
+            return;
+        }
         // Never read past the stream, whatever the sizes say.
         const int64_t available = std::max<int64_t>(numDataBytes - dataOffset, 0);
         const auto size =

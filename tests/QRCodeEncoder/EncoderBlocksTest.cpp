@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TBitArray StreamOf(const TByteArray& bytes) {
@@ -35,11 +37,45 @@ TByteArray Slice(const TByteArray& bytes, std::size_t from, std::size_t count) {
 TEST(EncoderBlocksTest, ComputeECBytesMatchesReedSolomon) {
     const TByteArray data = {0x10, 0x20, 0x0C, 0x56, 0x61, 0x80, 0xEC, 0x11,
                              0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11};
-    EXPECT_EQ(TEncoder::ComputeECBytes(data, 10),
+    TEncoder encoder;
+    EXPECT_EQ(encoder.ComputeECBytes(data, 10),
               (TByteArray{0xA5, 0x24, 0xD4, 0xC1, 0xED, 0x36, 0xC7, 0x87, 0x2C, 0x55}));
-    EXPECT_EQ(TEncoder::ComputeECBytes({211, 1}, 2), (TByteArray{0, 210}));
-    EXPECT_TRUE(TEncoder::ComputeECBytes(data, 0).empty());
-    EXPECT_TRUE(TEncoder::ComputeECBytes(data, -4).empty());
+    EXPECT_EQ(encoder.ComputeECBytes({211, 1}, 2), (TByteArray{0, 210}));
+    EXPECT_TRUE(encoder.ComputeECBytes(data, 0).empty());
+    EXPECT_TRUE(encoder.ComputeECBytes(data, -4).empty());
+    // A block of exactly 255 codewords is the longest Reed-Solomon block over GF(256).
+    EXPECT_EQ(encoder.ComputeECBytes(Sequence(200), 55).size(), 55u);
+    EXPECT_FALSE(encoder.EncoderError());
+}
+
+// Longer blocks are no Reed-Solomon code (and cost the square of their length): refused at
+// once, with the flag, whether asked of one block or of the interleaving.
+TEST(EncoderBlocksTest, BlocksLongerThan255CodewordsAreRefused) {
+    struct TCase {
+        int32_t Data;
+        int32_t EC;
+    };
+    const TCase cases[] = {{200, 56}, {0, 256}, {10, 300}, {10, 40000}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Data) + " + " + std::to_string(c.EC));
+        TEncoder single;
+        EXPECT_TRUE(single.ComputeECBytes(Sequence(c.Data), c.EC).empty());
+        EXPECT_TRUE(single.EncoderError());
+        if (c.Data == 0) {
+            continue; // no stream to interleave
+        }
+        TEncoder interleaving;
+        TBitArray result;
+        interleaving.InterleaveBlocks(StreamOf(Sequence(c.Data)), c.Data + c.EC, c.Data, 1, result);
+        EXPECT_TRUE(interleaving.EncoderError());
+        EXPECT_EQ(result.GetSize(), 0);
+    }
+    // The same over several blocks: two blocks of 10 data and 300 EC codewords.
+    TEncoder blocks;
+    TBitArray result;
+    blocks.InterleaveBlocks(StreamOf(Sequence(20)), 620, 20, 2, result);
+    EXPECT_TRUE(blocks.EncoderError());
+    EXPECT_EQ(result.GetSize(), 0);
 }
 
 TEST(EncoderBlocksTest, BlockSizesOfVersion5AtQ) {
@@ -102,7 +138,7 @@ TEST(EncoderBlocksTest, InterleavesVersion5AtQ) {
     TByteArray ec[4];
     for (int32_t b = 0; b < 4; ++b) {
         data[b] = Slice(stream, starts[b], lengths[b]);
-        ec[b] = TEncoder::ComputeECBytes(data[b], 18);
+        ec[b] = TEncoder().ComputeECBytes(data[b], 18);
     }
     TByteArray expected;
     for (std::size_t i = 0; i < 16; ++i) {
@@ -158,7 +194,7 @@ TEST(EncoderBlocksTest, EqualBlocksGiveWholeColumns) {
         EXPECT_EQ(out[2 * i], stream[i]);
         EXPECT_EQ(out[2 * i + 1], stream[68 + i]);
     }
-    const TByteArray ec1 = TEncoder::ComputeECBytes(Slice(stream, 68, 68), 18);
+    const TByteArray ec1 = encoder.ComputeECBytes(Slice(stream, 68, 68), 18);
     EXPECT_EQ(out[137], ec1[0]);
     EXPECT_EQ(out[171], ec1[17]);
 }
@@ -180,8 +216,10 @@ TEST(EncoderBlocksTest, InconsistentSizesLeaveResultEmpty) {
         int32_t Blocks;
     };
     // Data not split like the total (5 data in 2 blocks of 5 codewords), no blocks at all,
-    // negative block count, more data than codewords.
-    const TCase cases[] = {{10, 5, 2}, {10, 5, 0}, {10, 5, -3}, {4, 5, 1}};
+    // negative block count, more data than codewords, blocks without data (which would let a
+    // huge block count take memory the stream does not back).
+    const TCase cases[] = {{10, 5, 2}, {10, 5, 0}, {10, 5, -3},
+                           {4, 5, 1},  {10, 5, 6}, {2000000000, 1, 1000000000}};
     for (const auto& c : cases) {
         TEncoder encoder;
         TBitArray result;
