@@ -10,6 +10,15 @@
 
 void TEncoder::EncodeText(const std::u16string& text, TQRCodeEncoding encoding,
                           const TErrorCorrectionLevel& ecLevel, TQRCode& qrCode) {
+    // Whether this text gets a symbol depends on this encoding alone; an earlier failure stays
+    // recorded in the flag.
+    const bool failedBefore = std::exchange(FEncoderError, false);
+    EncodeFreshText(text, encoding, ecLevel, qrCode);
+    FEncoderError = FEncoderError || failedBefore;
+}
+
+void TEncoder::EncodeFreshText(const std::u16string& text, TQRCodeEncoding encoding,
+                               const TErrorCorrectionLevel& ecLevel, TQRCode& qrCode) {
     // Data stage. No version holds the text: the record gets no symbol at all.
     TDataStage data = EncodeData(text, encoding, ecLevel);
     if (data.Version == nullptr) {

@@ -69,8 +69,11 @@ struct TDataStage {
     TBitArray Bits;
 };
 
-// Encodes one text into one QR symbol. A TEncoder serves one encoding. Nothing throws: a step
-// that finds its precondition broken sets EncoderError (never reset) and returns normally.
+// Encodes one text into one QR symbol. Nothing throws: a step that finds its precondition broken
+// sets EncoderError and returns normally. The flag is never reset: it tells whether anything
+// failed over the encoder's life, so a caller that wants one encoding's outcome uses a fresh
+// TEncoder per encoding. EncodeText itself judges only its own encoding, so a reused encoder
+// still encodes valid text after an earlier failure.
 class TEncoder {
   public:
     using TDataStage = ::TDataStage;
@@ -153,10 +156,16 @@ class TEncoder {
                                int32_t bound = std::numeric_limits<int32_t>::max());
 
     // ---- Driver (EncodeText.cpp) ----
+    // The symbol of text in qrCode, or no matrix at all when this encoding fails.
     void EncodeText(const std::u16string& text, TQRCodeEncoding encoding,
                     const TErrorCorrectionLevel& ecLevel, TQRCode& qrCode);
 
   private:
-    // Any member of TEncoder may set it; nothing resets it.
+    // EncodeText without the flag's earlier history: FEncoderError is false on entry.
+    void EncodeFreshText(const std::u16string& text, TQRCodeEncoding encoding,
+                         const TErrorCorrectionLevel& ecLevel, TQRCode& qrCode);
+
+    // Any member of TEncoder may set it; once true it stays true (EncodeText sets it aside only
+    // while it runs).
     bool FEncoderError = false;
 };

@@ -197,6 +197,36 @@ TEST(EncodeTextTest, TextNoVersionHoldsGivesNoSymbol) {
     }
 }
 
+// The flag records every failure over an encoder's life, but a reused encoder still gives valid
+// text its symbol: only the encoding at hand decides.
+TEST(EncodeTextTest, ReusedEncoderEncodesValidTextAfterAFailure) {
+    TErrorCorrectionLevel level;
+    level.FBits = 1;
+    TEncoder encoder;
+    TQRCode failed;
+    encoder.EncodeText(kTooLong, TQRCodeEncoding::qrAuto, level, failed);
+    ASSERT_TRUE(encoder.EncoderError());
+    ASSERT_EQ(failed.Matrix(), nullptr);
+
+    TQRCode record;
+    encoder.EncodeText(u"HELLO 42", TQRCodeEncoding::qrAuto, level, record);
+    EXPECT_TRUE(encoder.EncoderError()); // never reset
+    ASSERT_NE(record.Matrix(), nullptr);
+    EXPECT_EQ(record.Version(), 1);
+    TEncoder fresh;
+    TQRCode freshRecord;
+    fresh.EncodeText(u"HELLO 42", TQRCodeEncoding::qrAuto, level, freshRecord);
+    EXPECT_FALSE(fresh.EncoderError());
+    ASSERT_NE(freshRecord.Matrix(), nullptr);
+    EXPECT_EQ(record.Matrix()->GetArray(), freshRecord.Matrix()->GetArray());
+    EXPECT_EQ(record.MaskPattern(), freshRecord.MaskPattern());
+
+    // And a failure after a success is still a failure.
+    TQRCode again;
+    encoder.EncodeText(kTooLong, TQRCodeEncoding::qrAuto, level, again);
+    EXPECT_EQ(again.Matrix(), nullptr);
+}
+
 // ---- EncodeToModules ----
 
 TEST(EncodeToModulesTest, ColumnsOfRowsFromTheRecordMatrix) {
