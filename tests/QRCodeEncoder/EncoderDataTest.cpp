@@ -195,6 +195,8 @@ TEST(EncoderDataTest, Utf8HandlesSurrogates) {
     };
     const TCase cases[] = {
         {u"\U0001F600", "F0 9F 98 80"},                    // a pair is one four-byte sequence
+        {u"\U00010000", "F0 90 80 80"},                    // the first pair, D800 DC00
+        {u"\U0010FFFF", "F4 8F BF BF"},                    // the last pair, DBFF DFFF
         {std::u16string(1, char16_t(0xD83D)), "EF BF BD"}, // lone high surrogate
         {std::u16string(1, char16_t(0xDE00)), "EF BF BD"}, // lone low surrogate
         {std::u16string{char16_t(0xD83D), u'A'}, "EF BF BD 41"},
@@ -240,6 +242,12 @@ TEST(EncoderDataTest, DataWriters) {
     failing.AppendAlphanumerics(u"ABcD", partial);
     EXPECT_TRUE(failing.EncoderError());
     EXPECT_EQ(partial.GetSize(), 11);
+    // The same for the second character of a pair: no bits for the pair.
+    TEncoder failingSecond;
+    TBitArray none;
+    failingSecond.AppendAlphanumerics(u"Ab", none);
+    EXPECT_TRUE(failingSecond.EncoderError());
+    EXPECT_EQ(none.GetSize(), 0);
 
     TEncoder wrongMode;
     TBitArray nothing;
@@ -300,6 +308,10 @@ TEST(EncoderDataTest, TerminatorAndPadCodewords) {
          "0000"
          "11101100"
          "00010001"}, // even: ends 11
+        {5, 3,
+         "0000"
+         "0000000"
+         "11101100"}, // the terminator runs into the next byte, which alignment then fills
         {3, 3,
          "0000"
          "0"
