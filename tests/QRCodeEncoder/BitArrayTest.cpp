@@ -86,12 +86,35 @@ TEST(BitArrayTest, StorageGrowsWordByWordAndKeepsBits) {
     EXPECT_EQ(wide.GetStorageWords(), 3);
 }
 
-TEST(BitArrayTest, BitIOfWordStorageIsBitIModulo32FromLeastSignificant) {
+// Where a bit sits inside its storage word is not visible from outside; which word it sits in
+// is: bit i in word i div 32, so XOR pairs bits by index across every word.
+TEST(BitArrayTest, XorPairsBitsByIndexInWordIDiv32) {
     // XOR with a one-word array whose bit 0 is set flips exactly the first appended bit.
     TBitArray a = FromString("000");
     TBitArray b = FromString("100");
     a.XorOperation(b);
     EXPECT_EQ(BitString(a), "100");
+
+    // 33 and 64 bits both take two words: bit 31 closes the first word, bit 32 opens the second.
+    TBitArray wide;
+    wide.AppendBits(0, 31);
+    wide.AppendBits(0b11, 2);
+    EXPECT_EQ(wide.GetStorageWords(), 2);
+    TBitArray ones;
+    ones.AppendBits(-1, 32);
+    ones.AppendBits(-1, 32);
+    ones.XorOperation(wide);
+    for (int32_t i = 0; i < 64; ++i) {
+        EXPECT_EQ(ones.Get(i), i != 31 && i != 32) << i;
+    }
+    // 32 bits take one word, 33 two: no pairing at all.
+    TBitArray oneWord;
+    oneWord.AppendBits(-1, 32);
+    EXPECT_EQ(oneWord.GetStorageWords(), 1);
+    oneWord.XorOperation(wide);
+    for (int32_t i = 0; i < 32; ++i) {
+        EXPECT_TRUE(oneWord.Get(i)) << i;
+    }
 }
 
 TEST(BitArrayTest, AppendBitArrayCopiesInOrderAndLeavesOtherAlone) {

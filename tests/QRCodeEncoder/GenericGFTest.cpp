@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TIntegerArray Encoded(TIntegerArray data, int32_t ecBytes) {
@@ -166,10 +168,20 @@ TEST(GenericGFTest, EncodeLeavesDataAloneAndRefusesDegenerateCalls) {
     EXPECT_EQ(block, (TIntegerArray{1, 2, 3, 9, 9}));
     encoder.Encode(block, 2);
     EXPECT_EQ((TIntegerArray{block[0], block[1], block[2]}), (TIntegerArray{1, 2, 3}));
-    // Values outside the field end the division instead of looping.
-    TIntegerArray bad = {300, 1, 0, 0};
-    encoder.Encode(bad, 2);
-    SUCCEED();
+    // Values outside the field end the division instead of looping: the call returns, the data
+    // stay as they were and the error-correction entries still hold codewords.
+    for (const TIntegerArray& data : {TIntegerArray{300, 1}, TIntegerArray{1, 300},
+                                      TIntegerArray{-5, 7}, TIntegerArray{256, 256}}) {
+        TIntegerArray bad = data;
+        bad.resize(4, 0);
+        encoder.Encode(bad, 2);
+        EXPECT_EQ(bad[0], data[0]);
+        EXPECT_EQ(bad[1], data[1]);
+        for (const int32_t ec : {bad[2], bad[3]}) {
+            EXPECT_GE(ec, 0) << data[0] << "," << data[1];
+            EXPECT_LE(ec, 255) << data[0] << "," << data[1];
+        }
+    }
 }
 
 TEST(GenericGFTest, FieldOwnsEveryPolynomial) {
@@ -177,12 +189,23 @@ TEST(GenericGFTest, FieldOwnsEveryPolynomial) {
     auto field = TGenericGF::CreateQRCodeField256();
     EXPECT_EQ(field->GetPolyCount(), 0); // tables and constants are built on first use
     TReedSolomonEncoder encoder(field.get());
-    for (int32_t round = 0; round < 3; ++round) {
+    // Every block's polynomials stay registered until the field goes: the same block adds the
+    // same number each round, and nothing registered before is dropped. The first round also
+    // registers the generator, which later rounds take from the cache.
+    std::vector<int32_t> counts;
+    for (int32_t round = 0; round < 4; ++round) {
         TIntegerArray block = {64, 86,  134, 86, 198, 198, 242, 194, 4, 132, 20, 37, 34,
                                16, 236, 17,  0,  0,   0,   0,   0,   0, 0,   0,  0,  0};
         encoder.Encode(block, 10);
+        counts.push_back(field->GetPolyCount());
     }
-    EXPECT_GT(field->GetPolyCount(), 3);
+    const int32_t perBlock = counts[1] - counts[0];
+    EXPECT_GT(perBlock, 0);
+    EXPECT_EQ(counts[2] - counts[1], perBlock);
+    EXPECT_EQ(counts[3] - counts[2], perBlock);
+    // The generator of degree 10 alone is eleven polynomials (degrees 0 to 10) in the cache.
+    EXPECT_EQ(encoder.GetCachedGeneratorCount(), 11);
+    EXPECT_GE(counts[0] - perBlock, 11);
     field.reset();
 }
 
