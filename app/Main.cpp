@@ -157,9 +157,8 @@ char16_t SystemDecimalSeparator() {
     return point.isEmpty() ? u'.' : point.at(0).unicode();
 }
 
-TDatum Today() {
-    const QDate today = QDate::currentDate();
-    return TDatum{today.year(), today.month(), today.day()};
+TDatum DatumOf(const QDate& date) {
+    return TDatum{date.year(), date.month(), date.day()};
 }
 
 QString MessageOf(const TPayloadResult& result, std::u16string_view fallback) {
@@ -180,6 +179,10 @@ TKVEX_QR_RozazivazudurDlg::~TKVEX_QR_RozazivazudurDlg() = default;
 
 void TKVEX_QR_RozazivazudurDlg::SetMessageSink(std::function<void(const QString&)> sink) {
     fMessageSink = std::move(sink);
+}
+
+void TKVEX_QR_RozazivazudurDlg::SetTodaySource(std::function<QDate()> today) {
+    fTodaySource = std::move(today);
 }
 
 QString TKVEX_QR_RozazivazudurDlg::SupportMail() {
@@ -694,8 +697,9 @@ uint8_t TKVEX_QR_RozazivazudurDlg::CheckedItemsToSet(const QListWidget* list) {
 }
 
 void TKVEX_QR_RozazivazudurDlg::BuildFtpQrText() {
-    const TPayloadResult result =
-        MakeFtpQrText(ReadFtpFelder(), ReadGelaendeFelder(), Today(), SystemDecimalSeparator());
+    const QDate today = fTodaySource ? fTodaySource() : QDate::currentDate();
+    const TPayloadResult result = MakeFtpQrText(ReadFtpFelder(), ReadGelaendeFelder(),
+                                                DatumOf(today), SystemDecimalSeparator());
     fMakeQrText = result.Text;
     ShowQrCode(MessageOf(result, MsgFtpFelderFehlen));
 }

@@ -6,6 +6,7 @@
 
 #include "PayloadBuilder.h"
 
+#include <QDate>
 #include <QImage>
 #include <QMainWindow>
 
@@ -45,6 +46,10 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     // Where the window's modal messages go. Empty (the default): a message box with an OK
     // button. Tests record the messages here instead of clicking them away.
     void SetMessageSink(std::function<void(const QString&)> sink);
+
+    // Where the window reads today's date for a guest access. Empty (the default): the system
+    // clock. Tests fix the day here.
+    void SetTodaySource(std::function<QDate()> today);
 
     // The support address the licence dialog names.
     static QString SupportMail();
@@ -152,4 +157,5 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     QVBoxLayout* fFtpTabLayout = nullptr;
     QVBoxLayout* fGelaendeTabLayout = nullptr;
     std::function<void(const QString&)> fMessageSink;
+    std::function<QDate()> fTodaySource;
 };

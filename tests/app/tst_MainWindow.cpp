@@ -87,6 +87,7 @@ class TestMainWindow : public QObject {
     void copyTextToClipboard();
     void resizeRedrawsShownSymbol();
     void resizeWithoutSymbolStaysWhite();
+    void guestDateComesFromTheTodaySource();
     void payloadTooLongForQrCode();
     void returnMovesFocusOn();
     void listEntryTickedOnlyByCheckBox();
@@ -106,6 +107,8 @@ void TestMainWindow::init() {
     fMessages.clear();
     fWindow = std::make_unique<TKVEX_QR_RozazivazudurDlg>();
     fWindow->SetMessageSink([this](const QString& message) { fMessages << message; });
+    // A day whose day and month differ, so that a swap shows.
+    fWindow->SetTodaySource([] { return QDate(2026, 3, 5); });
     fWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(fWindow.get()));
 }
@@ -253,7 +256,6 @@ void TestMainWindow::buildShowsScannableSymbol_data() {
     QTest::addColumn<QStringList>("form");
     QTest::addColumn<QString>("payload");
 
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     QTest::newRow("server, no site")
         << int(FtpTab) << kFtpFelder
         << ScrambledServerPayload("sftp.fliegerclub.example;flugbuch;Geheim#42;22;/;0;F;;;;");
@@ -263,9 +265,10 @@ void TestMainWindow::buildShowsScannableSymbol_data() {
                                      "edOrtPlz=99871", "edOrtOrt=Wolkenbrunn", "edLatitude=50,125",
                                      "edLongitude=-7.25", "cbFtpGastZugang=1",
                                      "edFtpVerzeichnis=/flugbuch"})
-        << ScrambledServerPayload("sftp.fliegerclub.example;flugbuch;Geheim#42;22;/flugbuch;" +
-                                  today + ";F;Wiesenplatz;Feldweg 3;99871;Wolkenbrunn;" +
-                                  Decimal("50.125000;-7.250000"));
+        << ScrambledServerPayload(
+               "sftp.fliegerclub.example;flugbuch;Geheim#42;22;/flugbuch;05.03.2026;F;"
+               "Wiesenplatz;Feldweg 3;99871;Wolkenbrunn;" +
+               Decimal("50.125000;-7.250000"));
     QTest::newRow("site") << int(GelaendeTab)
                           << QStringList{"edOrtsbezeichnung=Wiesenplatz", "edOrtPlz=99871",
                                          "edLatitude=52.5"}
@@ -518,6 +521,29 @@ void TestMainWindow::resizeWithoutSymbolStaysWhite() {
     const QSize control = fWindow->ImageBigFtpCode->size();
     QCOMPARE(fWindow->QrPicture().width(), std::min(control.width(), control.height()));
     VerifyNoSymbol();
+}
+
+void TestMainWindow::guestDateComesFromTheTodaySource() {
+    const QString plain =
+        QStringLiteral("sftp.fliegerclub.example;flugbuch;Geheim#42;22;/;%1;F;;;;");
+    FillForm(fWindow.get(), kFtpFelder + QStringList{"cbFtpGastZugang=1"});
+    Generate();
+    VerifySymbolOf(ScrambledServerPayload(plain.arg(QStringLiteral("05.03.2026"))));
+
+    fWindow->SetTodaySource([] { return QDate(1999, 12, 31); });
+    Generate();
+    VerifySymbolOf(ScrambledServerPayload(plain.arg(QStringLiteral("31.12.1999"))));
+
+    // Without a source: the system clock (either side of a midnight passing meanwhile).
+    fWindow->SetTodaySource({});
+    const QDate before = QDate::currentDate();
+    Generate();
+    const QDate after = QDate::currentDate();
+    const QString shown = UnscrambledServerText(fWindow->lbQRText->text());
+    QVERIFY2(shown == plain.arg(before.toString(QStringLiteral("dd.MM.yyyy"))) ||
+                 shown == plain.arg(after.toString(QStringLiteral("dd.MM.yyyy"))),
+             qPrintable(shown));
+    QVERIFY(fMessages.isEmpty());
 }
 
 void TestMainWindow::payloadTooLongForQrCode() {
