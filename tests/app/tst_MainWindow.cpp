@@ -87,6 +87,7 @@ class TestMainWindow : public QObject {
     void copyTextToClipboard();
     void resizeRedrawsShownSymbol();
     void resizeWithoutSymbolStaysWhite();
+    void resizeAfterTabChangeStaysWhite();
     void guestDateComesFromTheTodaySource();
     void payloadTooLongForQrCode();
     void returnMovesFocusOn();
@@ -521,6 +522,25 @@ void TestMainWindow::resizeWithoutSymbolStaysWhite() {
     const QSize control = fWindow->ImageBigFtpCode->size();
     QCOMPARE(fWindow->QrPicture().width(), std::min(control.width(), control.height()));
     VerifyNoSymbol();
+}
+
+void TestMainWindow::resizeAfterTabChangeStaysWhite() {
+    ClickTab(fWindow->TabControl1, ModellTab);
+    FillForm(fWindow.get(), {"lbModellTypen=0", "lbModellMotorTypen=0"});
+    Generate();
+    QVERIFY(fWindow->btCopyQR->isEnabled());
+    ClickTab(fWindow->TabControl1, GelaendeTab);
+    VerifyNoSymbol();
+
+    // The symbol was cleared with the tab: a resize must not bring it back.
+    const int sideBefore = fWindow->QrPicture().width();
+    fWindow->resize(fWindow->width() + 160, fWindow->height() + 120);
+    QTRY_VERIFY(fWindow->QrPicture().width() != sideBefore);
+    const QSize control = fWindow->ImageBigFtpCode->size();
+    QCOMPARE(fWindow->QrPicture().width(), std::min(control.width(), control.height()));
+    VerifyNoSymbol();
+    QCOMPARE(fWindow->MakeQrText(), std::u16string(u"Modell#M0;E0;G2;F0;K;S;B;N0;"));
+    QVERIFY(fMessages.isEmpty());
 }
 
 void TestMainWindow::guestDateComesFromTheTodaySource() {
