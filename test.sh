@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
 kvex_install_deps
+kvex_install_test_locales
 
 jobs=$(nproc)
 

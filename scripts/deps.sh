@@ -9,7 +9,12 @@ KVEX_PACKAGES=(
   libzbar-dev libqrencode-dev
   xvfb xauth
   clang libclang-rt-14-dev valgrind
+  locales
 )
+
+# Locales the window tests run under besides C.UTF-8: German writes decimals with ",", Egyptian
+# Arabic with U+066B, which is neither of the marks a user types into a coordinate.
+KVEX_TEST_LOCALES=(de_DE ar_EG)
 
 kvex_missing_packages() {
   local pkg
@@ -37,4 +42,40 @@ kvex_install_deps() {
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -o DPkg::Lock::Timeout=900 -qq </dev/null
   "${sudo[@]}" apt-get install -o DPkg::Lock::Timeout=900 -y -qq --no-install-recommends "${missing[@]}" </dev/null >/dev/null
+}
+
+kvex_missing_locales() {
+  local name
+  for name in "${KVEX_TEST_LOCALES[@]}"; do
+    if ! locale -a 2>/dev/null | grep -qiE "^${name}\.utf-?8\$"; then
+      printf '%s\n' "$name"
+    fi
+  done
+}
+
+# Generates the missing test locales (needs the locales package, root or sudo); quiet and quick
+# when they are there.
+kvex_install_test_locales() {
+  local missing name
+  mapfile -t missing < <(kvex_missing_locales)
+  [ "${#missing[@]}" -eq 0 ] && return 0
+
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "Missing locales: ${missing[*]} (run as root or install sudo)" >&2
+      return 1
+    fi
+    sudo=(sudo)
+  fi
+  echo "Generating locales: ${missing[*]/%/.UTF-8}"
+  for name in "${missing[@]}"; do
+    # localedef reports harmless warnings of the locale sources through its exit status.
+    "${sudo[@]}" localedef -c -i "$name" -f UTF-8 "$name.UTF-8" </dev/null >/dev/null 2>&1 || true
+  done
+  mapfile -t missing < <(kvex_missing_locales)
+  if [ "${#missing[@]}" -ne 0 ]; then
+    echo "Could not generate the locales: ${missing[*]/%/.UTF-8}" >&2
+    return 1
+  fi
 }
