@@ -79,7 +79,9 @@ TKVEXLizenzInfoDlg::TKVEXLizenzInfoDlg(QWidget* parent) : QDialog(parent) {
     memLizenzInfo->setObjectName(QStringLiteral("memLizenzInfo"));
     memLizenzInfo->setReadOnly(true);
     memLizenzInfo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memLizenzInfo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Read-only, but the support address and the rest can be selected and copied.
+    memLizenzInfo->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                           Qt::TextSelectableByKeyboard);
     QFont memoFont = memLizenzInfo->font();
     memoFont.setPixelSize(11);
     memLizenzInfo->setFont(memoFont);

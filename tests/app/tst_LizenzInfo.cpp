@@ -10,7 +10,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -54,6 +57,7 @@ class TestLizenzInfo : public QObject {
     void classExecuteRunsAndFreesDialog();
     void privacyButtonOpensStatement();
     void versionText();
+    void textSelectableWithMouse();
     void urlQuotesBecomePercent22();
 
   private:
@@ -196,6 +200,27 @@ void TestLizenzInfo::urlQuotesBecomePercent22() {
     // An address that is no URL at all is reported as failure, silently here.
     QVERIFY(!OpenUrl(QStringLiteral("https://exa mple.example/"), false));
     QCOMPARE(fOpened.size(), 1);
+}
+
+// The support address can be picked out of the text with the mouse and copied.
+void TestLizenzInfo::textSelectableWithMouse() {
+    fDialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fDialog.get()));
+    QPlainTextEdit* memo = fDialog->memLizenzInfo;
+    QTextCursor line(memo->document()->findBlockByNumber(4));
+    const QRect start = memo->cursorRect(line);
+    line.movePosition(QTextCursor::EndOfBlock);
+    const QRect end = memo->cursorRect(line);
+    // Through the window, so that the memo has to take the hits itself.
+    QWindow* window = fDialog->windowHandle();
+    const auto at = [memo](const QRect& cursor) {
+        return memo->viewport()->mapTo(memo->window(), cursor.center());
+    };
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(start));
+    QTest::mouseMove(window, at(end));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(end));
+    QCOMPARE(memo->textCursor().selectedText(), QStringLiteral("E-Mail: %SUPPORTMAIL%"));
+    QVERIFY(memo->isReadOnly());
 }
 
 QTEST_MAIN(TestLizenzInfo)
