@@ -28,11 +28,20 @@ QPainterPath GliderPath() {
 } // namespace
 
 QPixmap MakeKvexLogo(int side, qreal opacity) {
+    if (opacity < 1.0) {
+        // Faded as a whole: layers faded one by one would show through each other and add up
+        // where they overlap.
+        QPixmap faded(side, side);
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(opacity);
+        painter.drawPixmap(0, 0, MakeKvexLogo(side));
+        return faded;
+    }
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(opacity);
     painter.scale(side / 100.0, side / 100.0);
 
     painter.setPen(Qt::NoPen);

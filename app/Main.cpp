@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "Accessibility.h"
 #include "KVEXInfoFrm.h"
 #include "Logos.h"
 #include "QrRenderer.h"
@@ -25,12 +26,18 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -101,6 +108,7 @@ void AddGridRow(QGridLayout* grid, const QString& labelText, QWidget* field) {
     const int row = grid->rowCount();
     auto* label = NewFieldLabel(labelText, field->parentWidget());
     label->setFixedWidth(kGridLabelWidth);
+    TieLabelToField(label, field);
     grid->addWidget(label, row, 0);
     grid->addWidget(field, row, 1);
     grid->setRowMinimumHeight(row, kGridRowHeight);
@@ -169,10 +177,14 @@ QString MessageOf(const TPayloadResult& result, std::u16string_view fallback) {
 
 TKVEX_QR_RozazivazudurDlg::TKVEX_QR_RozazivazudurDlg(QWidget* parent) : QMainWindow(parent) {
     CreateControls();
+    SetTabOrder();
     ConnectHandlers();
     FormCreate();
-    // The picture follows the image control, whose size follows the window.
+    // The picture follows the image control, whose size follows the window; the payload text
+    // follows the QR area.
     ImageBigFtpCode->installEventFilter(this);
+    gbQRCode->installEventFilter(this);
+    fQrTextScroll->installEventFilter(this);
 }
 
 TKVEX_QR_RozazivazudurDlg::~TKVEX_QR_RozazivazudurDlg() = default;
@@ -203,7 +215,7 @@ void TKVEX_QR_RozazivazudurDlg::CreateControls() {
     // Opening, saving and printing a symbol gather here; "Info" stays the last entry.
     mnuDatei = MainMenu1->addMenu(QStringLiteral("&Datei"));
     mnuDatei->setObjectName(QStringLiteral("mnuDatei"));
-    mnuInfo = new QAction(QStringLiteral("Info"), this);
+    mnuInfo = new QAction(QStringLiteral("&Info"), this);
     mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
     MainMenu1->addAction(mnuInfo);
 
@@ -257,12 +269,12 @@ QWidget* TKVEX_QR_RozazivazudurDlg::CreateBottomBar() {
     pBottom = new QWidget(centralWidget());
     pBottom->setObjectName(QStringLiteral("pBottom"));
     pBottom->setFixedHeight(kBottomHeight);
-    btGenerateQRCode = new QPushButton(QStringLiteral("Generiere QR Code"), pBottom);
+    btGenerateQRCode = new QPushButton(QStringLiteral("&Generiere QR Code"), pBottom);
     btGenerateQRCode->setObjectName(QStringLiteral("btGenerateQRCode"));
-    btCopyQR = new QPushButton(QStringLiteral("Kopiere QR Grafik"), pBottom);
+    btCopyQR = new QPushButton(QStringLiteral("&Kopiere QR Grafik"), pBottom);
     btCopyQR->setObjectName(QStringLiteral("btCopyQR"));
     btCopyQR->setEnabled(false);
-    btCopyQRText = new QPushButton(QStringLiteral("Kopiere QR als Text"), pBottom);
+    btCopyQRText = new QPushButton(QStringLiteral("Kopiere QR als &Text"), pBottom);
     btCopyQRText->setObjectName(QStringLiteral("btCopyQRText"));
     btCopyQRText->setEnabled(false);
 
@@ -285,6 +297,7 @@ QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateQrArea() {
     KVEXLogo = new QLabel;
     KVEXLogo->setObjectName(QStringLiteral("KVEXLogo"));
     KVEXLogo->setPixmap(MakeKvexLogo(kLogoSide, 0.4));
+    KVEXLogo->setAccessibleName(QStringLiteral("KVEX Logo"));
     QFrame* band = NewTitleBand(lbBigQrCodeCaption, KVEXLogo, gbQRCode);
 
     rctQR = new QFrame(gbQRCode);
@@ -297,22 +310,32 @@ QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateQrArea() {
     ImageBigFtpCode->setScaledContents(false);
     ImageBigFtpCode->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     ImageBigFtpCode->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ImageBigFtpCode->setAccessibleName(QStringLiteral("QR Code"));
+    ImageBigFtpCode->setAccessibleDescription(NoQrPictureDescription());
     auto* frameLayout = new QVBoxLayout(rctQR);
     frameLayout->setContentsMargins(5, 5, 5, 5);
     frameLayout->addWidget(ImageBigFtpCode);
 
-    lbQRText = new QLabel(gbQRCode);
+    // The payload text can be selected and copied. Its area is 48 high and grows with longer
+    // texts up to a quarter of the QR area; beyond that, and for a word wider than the area, it
+    // scrolls, so that no part of the payload is ever cut off.
+    lbQRText = new QLabel;
     lbQRText->setObjectName(QStringLiteral("lbQRText"));
-    lbQRText->setFixedHeight(kPayloadLabelHeight);
     lbQRText->setTextFormat(Qt::PlainText); // a payload is never markup
-    lbQRText->setWordWrap(true);
     lbQRText->setAlignment(Qt::AlignCenter);
-    lbQRText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lbQRText->setWordWrap(true);
+    lbQRText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    fQrTextScroll = new QScrollArea(gbQRCode);
+    fQrTextScroll->setObjectName(QStringLiteral("scrQRText"));
+    fQrTextScroll->setFrameShape(QFrame::NoFrame);
+    fQrTextScroll->setFocusPolicy(Qt::NoFocus);
+    fQrTextScroll->setWidget(lbQRText);
+    fQrTextScroll->setFixedHeight(kPayloadLabelHeight);
 
     auto* layout = NewBoxLayout(gbQRCode);
     layout->addWidget(band);
     layout->addWidget(rctQR, 1);
-    layout->addWidget(lbQRText);
+    layout->addWidget(fQrTextScroll);
     return gbQRCode;
 }
 
@@ -329,6 +352,7 @@ QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateGelaendeBox() {
     Image1 = new QLabel;
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(MakeKvexLogo(kLogoSide, 0.4));
+    Image1->setAccessibleName(QStringLiteral("KVEX Logo"));
     QFrame* band = NewTitleBand(new QLabel(QStringLiteral("Fluggelände")), Image1, gbGelaende);
 
     edOrtsbezeichnung = NewEdit("edOrtsbezeichnung");
@@ -343,12 +367,12 @@ QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateGelaendeBox() {
     auto* grid = NewFieldGrid();
     layout->addLayout(grid);
     const std::pair<const char*, QLineEdit*> rows[] = {
-        {"Bezeichnung:", edOrtsbezeichnung},
-        {"Straße:", edOrtStrasse},
-        {"Plz:", edOrtPlz},
-        {"Ort:", edOrtOrt},
-        {"Latitude:", edLatitude},
-        {"Longitude:", edLongitude},
+        {"&Bezeichnung:", edOrtsbezeichnung},
+        {"Str&aße:", edOrtStrasse},
+        {"&Plz:", edOrtPlz},
+        {"&Ort:", edOrtOrt},
+        {"&Latitude:", edLatitude},
+        {"Lo&ngitude:", edLongitude},
     };
     for (const auto& [text, edit] : rows) {
         edit->setParent(gbGelaende);
@@ -365,16 +389,16 @@ QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateFtpBox() {
 
     gbFTPMode = new QGroupBox(gbFTP);
     gbFTPMode->setObjectName(QStringLiteral("gbFTPMode"));
-    rbSFTPMode = new QRadioButton(QStringLiteral("SFTP"), gbFTPMode);
+    rbSFTPMode = new QRadioButton(QStringLiteral("S&FTP"), gbFTPMode);
     rbSFTPMode->setObjectName(QStringLiteral("rbSFTPMode"));
-    rbFTPSMode = new QRadioButton(QStringLiteral("FTPS"), gbFTPMode);
+    rbFTPSMode = new QRadioButton(QStringLiteral("FTP&S"), gbFTPMode);
     rbFTPSMode->setObjectName(QStringLiteral("rbFTPSMode"));
     auto* modeGroup = new QButtonGroup(gbFTPMode);
     modeGroup->setObjectName(QStringLiteral("FTPMode"));
     modeGroup->addButton(rbSFTPMode);
     modeGroup->addButton(rbFTPSMode);
     rbSFTPMode->setChecked(true);
-    cbFtpGastZugang = new QCheckBox(QStringLiteral("ist FTP Gastzugang für Heute"), gbFTPMode);
+    cbFtpGastZugang = new QCheckBox(QStringLiteral("ist FTP Gastzugang für &Heute"), gbFTPMode);
     cbFtpGastZugang->setObjectName(QStringLiteral("cbFtpGastZugang"));
     auto* modeLayout = new QHBoxLayout(gbFTPMode);
     modeLayout->setContentsMargins(6, 2, 6, 2);
@@ -400,9 +424,9 @@ QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateFtpBox() {
     layout->addLayout(grid);
     // The labels say SFTP in both modes.
     const std::pair<const char*, QLineEdit*> rows[] = {
-        {"SFTP Server:", edFtpServer},           {"SFTP Benutzer:", edFtpBenutzer},
-        {"SFTP Passwort:", edFtpPasswort},       {"SFTP Port:", edFtpPort},
-        {"SFTP Verzeichnis:", edFtpVerzeichnis},
+        {"SFTP S&erver:", edFtpServer},           {"SFTP Ben&utzer:", edFtpBenutzer},
+        {"SFTP Pass&wort:", edFtpPasswort},       {"SFTP Po&rt:", edFtpPort},
+        {"SFTP &Verzeichnis:", edFtpVerzeichnis},
     };
     for (const auto& [text, edit] : rows) {
         edit->setParent(gbFTP);
@@ -428,9 +452,9 @@ QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateModellBox() {
     edKanal = NewEdit("edKanal");
     edKanal->setMaxLength(20);
     cbSchulungsnachweisVorhanden =
-        new QCheckBox(QStringLiteral("Pilot hat Schulungsnachweis"), gbModell);
+        new QCheckBox(QStringLiteral("Pilot hat &Schulungsnachweis"), gbModell);
     cbSchulungsnachweisVorhanden->setObjectName(QStringLiteral("cbSchulungsnachweisVorhanden"));
-    cbEinzelflugerfassung = new QCheckBox(QStringLiteral("Einzelflugerfassung (Timer)"), gbModell);
+    cbEinzelflugerfassung = new QCheckBox(QStringLiteral("&Einzelflugerfassung (Timer)"), gbModell);
     cbEinzelflugerfassung->setObjectName(QStringLiteral("cbEinzelflugerfassung"));
 
     // Two equal columns; each cell is a fixed-height box of its label over its field.
@@ -447,7 +471,9 @@ QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateModellBox() {
         cellLayout->setContentsMargins(0, 2, 0, 2);
         cellLayout->setSpacing(2);
         if (labelText != nullptr) {
-            cellLayout->addWidget(NewFieldLabel(QString::fromUtf8(labelText), cell));
+            QLabel* label = NewFieldLabel(QString::fromUtf8(labelText), cell);
+            TieLabelToField(label, field);
+            cellLayout->addWidget(label);
         }
         field->setParent(cell);
         const bool fills = qobject_cast<QListWidget*>(field) != nullptr;
@@ -457,13 +483,13 @@ QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateModellBox() {
         }
         grid->addWidget(cell, row, column, 1, span);
     };
-    place(0, 0, 2, 80, "Bezeichnung:", edModellBezeichnung);
-    place(1, 0, 1, 200, "Modell Typen:", lbModellTypen);
-    place(1, 1, 1, 200, "Motor Typen:", lbModellMotorTypen);
-    place(2, 0, 1, 80, "Gewichtsklasse:", cbGewichtsklasse);
-    place(2, 1, 1, 80, "Frequenz:", cbFrequenz);
-    place(3, 0, 1, 80, "Pilotenname:", edPilotenname);
-    place(3, 1, 1, 80, "Kanal:", edKanal);
+    place(0, 0, 2, 80, "&Bezeichnung:", edModellBezeichnung);
+    place(1, 0, 1, 200, "&Modell Typen:", lbModellTypen);
+    place(1, 1, 1, 200, "M&otor Typen:", lbModellMotorTypen);
+    place(2, 0, 1, 80, "Ge&wichtsklasse:", cbGewichtsklasse);
+    place(2, 1, 1, 80, "&Frequenz:", cbFrequenz);
+    place(3, 0, 1, 80, "&Pilotenname:", edPilotenname);
+    place(3, 1, 1, 80, "K&anal:", edKanal);
     place(4, 0, 1, 50, nullptr, cbSchulungsnachweisVorhanden);
     place(4, 1, 1, 50, nullptr, cbEinzelflugerfassung);
 
@@ -491,12 +517,57 @@ void TKVEX_QR_RozazivazudurDlg::ConnectHandlers() {
     connect(edLongitude, &QLineEdit::editingFinished, this,
             &TKVEX_QR_RozazivazudurDlg::edLongitudeExit);
 
-    // Return moves on to the next field everywhere but in the pilot's name.
+    // Return moves on to the next field everywhere but in the pilot's name, where it generates,
+    // as Strg+G does anywhere in the window.
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         if (edit != edPilotenname) {
             connect(edit, &QLineEdit::returnPressed, this,
                     &TKVEX_QR_RozazivazudurDlg::EditReturnPressed);
         }
+    }
+    connect(edPilotenname, &QLineEdit::returnPressed, btGenerateQRCode, &QPushButton::click);
+    auto* generate = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    generate->setObjectName(QStringLiteral("scGenerateQRCode"));
+    connect(generate, &QShortcut::activated, btGenerateQRCode, &QPushButton::click);
+    btGenerateQRCode->setToolTip(QStringLiteral("Generiere QR Code (%1)")
+                                     .arg(generate->key().toString(QKeySequence::NativeText)));
+}
+
+// Tab and Return follow the form row by row, left to right, top to bottom, then the buttons.
+// Hidden controls are skipped, so every tab walks only its own fields.
+void TKVEX_QR_RozazivazudurDlg::SetTabOrder() {
+    QList<QWidget*> order = {TabControl1->tabBar(),
+                             edOrtsbezeichnung,
+                             edOrtStrasse,
+                             edOrtPlz,
+                             edOrtOrt,
+                             edLatitude,
+                             edLongitude,
+                             rbSFTPMode,
+                             rbFTPSMode,
+                             cbFtpGastZugang,
+                             edFtpServer,
+                             edFtpBenutzer,
+                             edFtpPasswort,
+                             edFtpPort,
+                             edFtpVerzeichnis,
+                             edModellBezeichnung,
+                             lbModellTypen,
+                             lbModellMotorTypen,
+                             cbGewichtsklasse,
+                             cbFrequenz,
+                             edPilotenname,
+                             edKanal,
+                             cbSchulungsnachweisVorhanden,
+                             cbEinzelflugerfassung};
+    const QLayout* bar = pBottom->layout();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (QWidget* button = bar->itemAt(i)->widget()) {
+            order << button;
+        }
+    }
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
     }
 }
 
@@ -522,6 +593,9 @@ void TKVEX_QR_RozazivazudurDlg::FormResize() {
 bool TKVEX_QR_RozazivazudurDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ImageBigFtpCode && event->type() == QEvent::Resize) {
         FormResize();
+    }
+    if ((watched == gbQRCode || watched == fQrTextScroll) && event->type() == QEvent::Resize) {
+        FitPayloadText();
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -720,18 +794,95 @@ void TKVEX_QR_RozazivazudurDlg::BuildGelaendeQrText() {
 void TKVEX_QR_RozazivazudurDlg::ShowQrCode(const QString& message) {
     if (fMakeQrText.empty()) {
         ClearQrCode();
-        ShowMessage(message);
+        ShowMessageAndReturnTo(message, FieldAtFault(message));
     } else if (DrawQrCode()) {
         fSymbolShown = true;
         btCopyQR->setEnabled(true);
         btCopyQRText->setEnabled(true);
+        ImageBigFtpCode->setAccessibleDescription(
+            QrPictureDescription(lbBigQrCodeCaption->text(), QrSubject()));
     } else {
         // No QR version holds the payload: there is nothing valid to show or copy.
         fMakeQrText.clear();
         ClearQrCode();
-        ShowMessage(kDatenZuLang);
+        ShowMessageAndReturnTo(kDatenZuLang, nullptr);
     }
     lbQRText->setText(ToQString(fMakeQrText));
+    FitPayloadText();
+}
+
+// What the symbol is about, as the user named it on the active tab.
+QString TKVEX_QR_RozazivazudurDlg::QrSubject() const {
+    const QWidget* tab = TabControl1->currentWidget();
+    if (tab == tsFTPDaten) {
+        return edFtpServer->text();
+    }
+    if (tab == tsModelldaten) {
+        return edModellBezeichnung->text();
+    }
+    return edOrtsbezeichnung->text();
+}
+
+// The field a refusal is about on the active tab, or none.
+QWidget* TKVEX_QR_RozazivazudurDlg::FieldAtFault(const QString& message) const {
+    QWidget* tab = TabControl1->currentWidget();
+    // A refused ";" names its field by the field's label.
+    for (QWidget* field : tab->findChildren<QWidget*>()) {
+        const QString name = field->accessibleName();
+        if (!name.isEmpty() && field->isVisibleTo(tab) &&
+            message.contains(QLatin1Char('"') + name + QLatin1Char('"'))) {
+            return field;
+        }
+    }
+    const std::u16string text = ToU16(message);
+    if (text == MsgFtpFelderFehlen) {
+        for (QLineEdit* edit :
+             {edFtpServer, edFtpBenutzer, edFtpPasswort, edFtpPort, edFtpVerzeichnis}) {
+            if (edit->text().isEmpty()) {
+                return edit;
+            }
+        }
+    } else if (text == MsgKeineModelldaten) {
+        return CheckedItemsToSet(lbModellTypen) == 0 ? lbModellTypen : lbModellMotorTypen;
+    } else if (text == MsgKeineGelaendebezeichnung) {
+        return edOrtsbezeichnung;
+    }
+    return nullptr;
+}
+
+// After the message the focus goes to the field at fault, else back where it was.
+void TKVEX_QR_RozazivazudurDlg::ShowMessageAndReturnTo(const QString& message, QWidget* field) {
+    const QPointer<QWidget> target = field != nullptr ? field : focusWidget();
+    ShowMessage(message);
+    if (target != nullptr && target->isVisible() && target->isEnabled()) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// Sizes the payload label to hold every line of its text: lines wrap at the area's width, and a
+// word wider than the area widens the label. The area follows the label's height between 48
+// pixels and a quarter of the QR area, and scrolls where the label is larger.
+void TKVEX_QR_RozazivazudurDlg::FitPayloadText() {
+    const int most = std::max(kPayloadLabelHeight, gbQRCode->height() / 4);
+    const int barHeight = fQrTextScroll->horizontalScrollBar()->sizeHint().height();
+    const int longestWord = lbQRText->minimumSizeHint().width();
+    const auto layOut = [&](int areaWidth, int* width, int* height) {
+        *width = std::max(areaWidth, longestWord);
+        *height = lbQRText->heightForWidth(*width);
+        return *height + (*width > areaWidth ? barHeight : 0);
+    };
+    int width = 0;
+    int height = 0;
+    int areaHeight = layOut(fQrTextScroll->width(), &width, &height);
+    if (areaHeight > most) {
+        // The vertical scroll bar takes its width from the lines.
+        const int barWidth = fQrTextScroll->verticalScrollBar()->sizeHint().width();
+        layOut(fQrTextScroll->width() - barWidth, &width, &height);
+    }
+    areaHeight = std::clamp(areaHeight, kPayloadLabelHeight, most);
+    fQrTextScroll->setFixedHeight(areaHeight);
+    const int shown = areaHeight - (width > fQrTextScroll->width() ? barHeight : 0);
+    lbQRText->resize(width, std::max(height, shown));
 }
 
 void TKVEX_QR_RozazivazudurDlg::ClearQrCode() {
@@ -741,6 +892,8 @@ void TKVEX_QR_RozazivazudurDlg::ClearQrCode() {
     btCopyQR->setEnabled(false);
     btCopyQRText->setEnabled(false);
     lbQRText->clear();
+    ImageBigFtpCode->setAccessibleDescription(NoQrPictureDescription());
+    FitPayloadText();
 }
 
 void TKVEX_QR_RozazivazudurDlg::ResetQrImage() {

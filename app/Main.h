@@ -26,6 +26,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
@@ -120,6 +121,7 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     QGroupBox* CreateFtpBox();
     QGroupBox* CreateModellBox();
     QLineEdit* NewEdit(const char* name);
+    void SetTabOrder();
     void ConnectHandlers();
 
     // Handlers.
@@ -150,12 +152,17 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     bool DrawQrCode();
     void SetQrPicture(const QImage& picture);
     void ShowMessage(const QString& message);
+    void ShowMessageAndReturnTo(const QString& message, QWidget* field);
+    QWidget* FieldAtFault(const QString& message) const;
+    QString QrSubject() const;
+    void FitPayloadText();
 
     std::u16string fMakeQrText;
     QImage fQrPicture;
     bool fSymbolShown = false;
     QVBoxLayout* fFtpTabLayout = nullptr;
     QVBoxLayout* fGelaendeTabLayout = nullptr;
+    QScrollArea* fQrTextScroll = nullptr;
     std::function<void(const QString&)> fMessageSink;
     std::function<QDate()> fTodaySource;
 };

@@ -21,9 +21,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -94,9 +97,13 @@ class TestMainWindow : public QObject {
     void listEntryTickedOnlyByCheckBox();
     void leavingCoordinateFieldChangesNothing();
     void infoMenuShowsLicenceWithoutPrivacyButton();
+    void payloadTextNeverCutOff();
+    void payloadTextSelectableWithMouse();
+    void logosDrawnOnceAtFortyPercent();
 
   private:
     void Generate();
+    void VerifyPayloadReadable(bool atOnce);
     void VerifyNoSymbol();
     void VerifySymbolOf(const QString& payload);
 
@@ -157,12 +164,12 @@ void TestMainWindow::startState() {
     QCOMPARE(w.MainMenu1->actions().size(), 2);
     QCOMPARE(w.MainMenu1->actions().first(), w.mnuDatei->menuAction());
     QCOMPARE(w.MainMenu1->actions().last(), w.mnuInfo);
-    QCOMPARE(w.mnuInfo->text(), QStringLiteral("Info"));
+    QCOMPARE(w.mnuInfo->text(), QStringLiteral("&Info"));
     QCOMPARE(w.mnuInfo->objectName(), QStringLiteral("mnuInfo"));
 
-    QCOMPARE(w.btGenerateQRCode->text(), QStringLiteral("Generiere QR Code"));
-    QCOMPARE(w.btCopyQR->text(), QStringLiteral("Kopiere QR Grafik"));
-    QCOMPARE(w.btCopyQRText->text(), QStringLiteral("Kopiere QR als Text"));
+    QCOMPARE(w.btGenerateQRCode->text(), QStringLiteral("&Generiere QR Code"));
+    QCOMPARE(w.btCopyQR->text(), QStringLiteral("&Kopiere QR Grafik"));
+    QCOMPARE(w.btCopyQRText->text(), QStringLiteral("Kopiere QR als &Text"));
     QVERIFY(w.btGenerateQRCode->isEnabled());
     QVERIFY(w.btGenerateQRCode->x() < w.btCopyQR->x() && w.btCopyQR->x() < w.btCopyQRText->x());
 
@@ -186,7 +193,7 @@ void TestMainWindow::startState() {
     QVERIFY(w.rbSFTPMode->isChecked());
     QVERIFY(!w.rbFTPSMode->isChecked());
     QVERIFY(!w.cbFtpGastZugang->isChecked());
-    QCOMPARE(w.cbFtpGastZugang->text(), QStringLiteral("ist FTP Gastzugang für Heute"));
+    QCOMPARE(w.cbFtpGastZugang->text(), QStringLiteral("ist FTP Gastzugang für &Heute"));
     QCOMPARE(w.edFtpServer->text(), QString());
     QCOMPARE(w.edFtpBenutzer->text(), QString());
     QCOMPARE(w.edFtpPasswort->text(), QString());
@@ -222,7 +229,7 @@ void TestMainWindow::startState() {
     // Field labels are blue; title bands moccasin.
     const auto labels = w.gbGelaende->findChildren<QLabel*>();
     const auto bezeichnung = std::find_if(labels.begin(), labels.end(), [](QLabel* label) {
-        return label->text() == QLatin1String("Bezeichnung:");
+        return label->text() == QLatin1String("&Bezeichnung:");
     });
     QVERIFY(bezeichnung != labels.end());
     QCOMPARE((*bezeichnung)->palette().color(QPalette::WindowText), QColor(Qt::blue));
@@ -610,9 +617,12 @@ void TestMainWindow::returnMovesFocusOn() {
         pressReturnIn(edit);
         QVERIFY2(!edit->hasFocus(), qPrintable(edit->objectName()));
     }
+    // In the pilot's name Return stays and generates.
+    FillForm(fWindow.get(), {"lbModellTypen=0", "lbModellMotorTypen=0", "edPilotenname=Erika"});
     pressReturnIn(fWindow->edPilotenname);
     QVERIFY(fWindow->edPilotenname->hasFocus());
     QVERIFY(fMessages.isEmpty());
+    VerifySymbolOf(QStringLiteral("Modell#M0;E0;G2;F0;K;SErika;B;N0;"));
 }
 
 void TestMainWindow::listEntryTickedOnlyByCheckBox() {
@@ -695,6 +705,91 @@ void TestMainWindow::infoMenuShowsLicenceWithoutPrivacyButton() {
     QVERIFY(!lines.join('\n').contains('%'));
     // Freed once closed.
     QTRY_VERIFY(seen.isNull());
+}
+
+// Every line of the payload has room in its label, and what its area does not show at once it
+// scrolls to.
+void TestMainWindow::VerifyPayloadReadable(bool atOnce) {
+    QLabel* label = fWindow->lbQRText;
+    QTRY_VERIFY(label->height() >= label->heightForWidth(label->width()));
+    QVERIFY(label->width() >= label->minimumSizeHint().width());
+    auto* area = qobject_cast<QScrollArea*>(label->parentWidget()->parentWidget());
+    QVERIFY(area != nullptr);
+    QCOMPARE(area->verticalScrollBar()->maximum(),
+             std::max(0, label->height() - area->viewport()->height()));
+    QCOMPARE(area->horizontalScrollBar()->maximum(),
+             std::max(0, label->width() - area->viewport()->width()));
+    if (atOnce) {
+        QTRY_COMPARE(label->visibleRegion().boundingRect(), label->rect());
+    }
+}
+
+void TestMainWindow::payloadTextNeverCutOff() {
+    ClickTab(fWindow->TabControl1, ModellTab);
+    FillForm(fWindow.get(), {"lbModellTypen=0", "lbModellMotorTypen=0"});
+    Generate();
+    QCOMPARE(fWindow->lbQRText->height(), 48); // a short payload keeps the 48 pixels
+    VerifyPayloadReadable(true);
+
+    // A typical server payload wraps to four lines and more.
+    ClickTab(fWindow->TabControl1, FtpTab);
+    FillForm(fWindow.get(),
+             kFtpFelder + QStringList{"edOrtsbezeichnung=Modellflugplatz Wiesenplatz",
+                                      "edOrtStrasse=Feldweg 3", "edOrtPlz=99871",
+                                      "edOrtOrt=Wolkenbrunn", "edLatitude=50.125",
+                                      "edLongitude=7.25", "cbFtpGastZugang=1"});
+    Generate();
+    QVERIFY(fWindow->lbQRText->text().size() >= 140);
+    VerifyPayloadReadable(true);
+    QVERIFY(fWindow->lbQRText->height() > 48);
+    VerifySymbolOf(fWindow->lbQRText->text()); // the picture beside it still scans
+
+    // In a narrower window, down to the narrowest, the text takes more lines.
+    for (int width : {900, 1}) {
+        const int before = fWindow->width();
+        fWindow->resize(width, fWindow->height());
+        QTRY_VERIFY(fWindow->width() < before);
+        VerifyPayloadReadable(true);
+    }
+    // A payload near the largest symbol scrolls and leaves the picture most of the area.
+    ClickTab(fWindow->TabControl1, ModellTab);
+    fWindow->edModellBezeichnung->setText(QString(2900, QLatin1Char('x')));
+    Generate();
+    VerifyPayloadReadable(false);
+    QVERIFY(fWindow->lbQRText->parentWidget()->parentWidget()->height() <=
+            fWindow->gbQRCode->height() / 4);
+    QVERIFY(fMessages.isEmpty());
+}
+
+void TestMainWindow::payloadTextSelectableWithMouse() {
+    FillForm(fWindow.get(), kFtpFelder);
+    Generate();
+    QLabel* label = fWindow->lbQRText;
+    QTRY_VERIFY(label->isVisible());
+    // Dragged across through the window, so that the label has to take the hits itself.
+    const int y = label->height() / 2;
+    const QPoint from = label->mapTo(fWindow.get(), QPoint(1, y));
+    const QPoint to = label->mapTo(fWindow.get(), QPoint(label->width() - 2, y));
+    QWindow* window = fWindow->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(window, to);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+    QVERIFY(label->hasSelectedText());
+    QVERIFY(label->text().contains(label->selectedText()));
+}
+
+// The small logos are faded as a whole: no pixel is more opaque than 40 %.
+void TestMainWindow::logosDrawnOnceAtFortyPercent() {
+    for (QLabel* logo : {fWindow->KVEXLogo, fWindow->Image1}) {
+        const QImage image = logo->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                most = std::max(most, qAlpha(image.pixel(x, y)));
+            }
+        }
+        QVERIFY2(most >= 101 && most <= 102, qPrintable(QString::number(most)));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

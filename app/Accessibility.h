@@ -1,0 +1,24 @@
+#pragma once
+// What a screen reader and a keyboard user need beyond the controls themselves: labels tied to
+// the fields they name, and the words that describe the picture.
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// The name a field is announced by: its label's text without the mnemonic mark and the colon,
+// "&Straße:" gives "Straße".
+QString AccessibleLabelName(const QString& labelText);
+
+// Makes `label` the buddy of `field`, so that Alt and the label's underlined letter move the
+// focus there, and names the field after the label. Screen readers do not take a list's name
+// from its label, so the name is set on the field itself.
+void TieLabelToField(QLabel* label, QWidget* field);
+
+// What the QR picture shows, in the words of the caption above it: "Modell QR-Code für ASW 28",
+// or the caption alone when there is no subject.
+QString QrPictureDescription(const QString& caption, const QString& subject);
+
+// The picture's description while it is white.
+QString NoQrPictureDescription();
