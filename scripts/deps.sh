@@ -16,18 +16,30 @@ KVEX_PACKAGES=(
 # Arabic with U+066B, which is neither of the marks a user types into a coordinate.
 KVEX_TEST_LOCALES=(de_DE ar_EG)
 
+# The Windows build (scripts/windows/): the MinGW-w64 cross compiler, what builds Qt and zbar
+# from Debian's sources, GoogleTest's sources, wine to run the results, zip and NSIS to pack.
+KVEX_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev ninja-build
+  qt6-base-dev qt6-base-dev-tools googletest
+  autoconf automake libtool gettext autopoint
+  librsvg2-bin icoutils wine wine64 fonts-wine xvfb xauth zip nsis libzbar-dev
+)
+
+# Lists the given packages (default: KVEX_PACKAGES) that are not installed.
 kvex_missing_packages() {
   local pkg
-  for pkg in "${KVEX_PACKAGES[@]}"; do
+  [ "$#" -gt 0 ] || set -- "${KVEX_PACKAGES[@]}"
+  for pkg in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       printf '%s\n' "$pkg"
     fi
   done
 }
 
+# Installs the given packages (default: KVEX_PACKAGES) that are missing.
 kvex_install_deps() {
   local missing
-  mapfile -t missing < <(kvex_missing_packages)
+  mapfile -t missing < <(kvex_missing_packages "$@")
   [ "${#missing[@]}" -eq 0 ] && return 0
 
   local sudo=()
