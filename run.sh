@@ -5,11 +5,10 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 kvex_install_deps
 
-# Warnings stay errors in the development and CI builds; here they must not keep a user from
-# starting the tool when a newer compiler warns about something new.
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DKVEX_WERROR=OFF >/dev/null
-cmake --build build-release -j "$(nproc)"
+# The release preset leaves warnings as warnings: a newer compiler that warns about something new
+# must not keep a user from starting the tool.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): start the tool under a virtual X server with: xvfb-run -a ./run.sh" >&2

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; then runs the unit tests again
-# under address and undefined-behaviour sanitizers and valgrind, and fuzzes the facade and the
-# payload builders for a minute each (KVEX_FUZZ_SECONDS). Exits non-zero on any failure.
+# Installs what is missing, builds and runs every test through the CMake presets (CMakePresets.json),
+# one section each:
+#   1. dev   (build/):       every test, warnings as errors, benchmarks built
+#   2. asan  (build-asan/):  unit and offscreen GUI tests under address, undefined and leak checks
+#   3. valgrind:             the encoder and payload unit tests under memcheck
+#   4. fuzz  (build-fuzz/):  both libFuzzer targets for a minute each (KVEX_FUZZ_SECONDS)
+# Exits non-zero on any failure. New steps go at the end, in a section of their own.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -9,22 +13,21 @@ kvex_install_deps
 kvex_install_test_locales
 
 jobs=$(nproc)
+section() { printf '\n== %s\n' "$*"; }
 
-echo "== Build and test (build/)"
-# The benchmarks are built (not run) so that they keep compiling.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVEX_BUILD_BENCH=ON >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+section "1. Build and test (preset dev, build/)"
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j "$jobs"
+ctest --preset dev -j "$jobs"
 grep -h 'Random round trips:' build/Testing/Temporary/LastTest*.log || true
 
-echo "== Unit tests under sanitizers (build-asan/)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVEX_SANITIZE=ON \
-  -DKVEX_BUILD_APP=OFF >/dev/null
-cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+section "2. Unit and GUI tests under sanitizers (preset asan, build-asan/)"
+# Leak checks on; the GUI tests read their exact suppressions from tests/lsan.supp.
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$jobs"
 
-echo "== Encoder and payload unit tests under valgrind memcheck"
+section "3. Encoder and payload unit tests under valgrind memcheck"
 # The seeded random round trip is left to the runs above: under valgrind it would take long.
 for binary in build/tests/payload/payload_tests build/tests/QRCodeEncoder/QRCodeEncoder_tests; do
   valgrind --quiet --error-exitcode=1 --leak-check=full \
@@ -32,6 +35,7 @@ for binary in build/tests/payload/payload_tests build/tests/QRCodeEncoder/QRCode
     "$binary" --gtest_brief=1 --gtest_filter=-RandomRoundTrip.*
 done
 
-echo "== Fuzzing (address and undefined-behaviour sanitizers)"
+section "4. Fuzzing (preset fuzz, build-fuzz/)"
 scripts/fuzz.sh "${KVEX_FUZZ_SECONDS:-60}"
-echo "== All checks passed"
+
+section "All checks passed"

@@ -223,13 +223,19 @@ TPayloadResult MakeModellQrText(const TModellFelder& modell) {
         return Refused(message);
 
     std::u16string text(modell.Einzelflugerfassung ? TagTimer : TagModell);
-    text += u"M" + FlugModellTypenToText(modell.ModellTypen, true, false, u",") + u";";
-    text += u"E" + ModellMotorTypenToText(modell.MotorTypen, true, false, u",") + u";";
-    text += u"G" + utf16::Decimal(static_cast<uint8_t>(modell.Gewichtsklasse)) + u";";
-    text += u"F" + utf16::Decimal(static_cast<uint8_t>(modell.Frequenz)) + u";";
-    text += u"K" + fields[0].Text + u";";
-    text += u"S" + fields[1].Text + u";";
-    text += u"B" + fields[2].Text + u";";
+    // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on `u"M" + temporary + u";"`.
+    const auto append = [&text](char16_t tag, const std::u16string& value) {
+        text += tag;
+        text += value;
+        text += u';';
+    };
+    append(u'M', FlugModellTypenToText(modell.ModellTypen, true, false, u","));
+    append(u'E', ModellMotorTypenToText(modell.MotorTypen, true, false, u","));
+    append(u'G', utf16::Decimal(static_cast<uint8_t>(modell.Gewichtsklasse)));
+    append(u'F', utf16::Decimal(static_cast<uint8_t>(modell.Frequenz)));
+    append(u'K', fields[0].Text);
+    append(u'S', fields[1].Text);
+    append(u'B', fields[2].Text);
     text += modell.SchulungsnachweisVorhanden ? u"N1;" : u"N0;";
     return {text, {}};
 }

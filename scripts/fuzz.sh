@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (address and undefined sanitizers on) in build-fuzz/
+# Builds the libFuzzer targets (preset fuzz: clang, address and undefined sanitizers) in build-fuzz/
 # and runs each for the given number of seconds (default 60), starting from the seed corpus in
 # tests/fuzz/corpus/<target>. Fails on any crash, leak or sanitizer report.
 #   scripts/fuzz.sh [seconds] [extra libFuzzer flags...]
@@ -8,10 +8,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DKVEX_FUZZ=ON -DKVEX_SANITIZE=ON -DKVEX_BUILD_APP=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
 
 for target in payload parser symbol; do
   binary=build-fuzz/tests/fuzz/${target}_fuzz
