@@ -8,6 +8,7 @@ KVEX_PACKAGES=(
   qt6-base-dev libgl-dev fonts-dejavu-core
   libzbar-dev libqrencode-dev
   xvfb xauth
+  dbus-daemon at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev valgrind
   locales
 )
