@@ -529,6 +529,16 @@ void TKVEX_QR_RozazivazudurDlg::ConnectHandlers() {
     auto* generate = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
     generate->setObjectName(QStringLiteral("scGenerateQRCode"));
     connect(generate, &QShortcut::activated, btGenerateQRCode, &QPushButton::click);
+    // Qt's tab widget changes the tab on Strg+Tab; Strg+Bild ab/auf do so too, as elsewhere.
+    for (const auto& [key, step] :
+         {std::pair{Qt::Key_PageDown, 1}, std::pair{Qt::Key_PageUp, -1}}) {
+        auto* turn = new QShortcut(QKeySequence(Qt::CTRL | key), TabControl1);
+        turn->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(turn, &QShortcut::activated, this, [this, step = step] {
+            const int count = TabControl1->count();
+            TabControl1->setCurrentIndex((TabControl1->currentIndex() + step + count) % count);
+        });
+    }
     btGenerateQRCode->setToolTip(QStringLiteral("Generiere QR Code (%1)")
                                      .arg(generate->key().toString(QKeySequence::NativeText)));
 }

@@ -76,6 +76,7 @@ class TestAccessibility : public QObject {
     void listEntriesAnnounceCheckedStateAndSpaceToggles();
     void picturesAreNamedAndQrPictureDescribed();
     void strgGGenerates();
+    void strgTabChangesTab();
     void focusReturnsToFieldAtFault_data();
     void focusReturnsToFieldAtFault();
     void messageBoxIsAlertAndFocusReturns();
@@ -369,6 +370,24 @@ void TestAccessibility::strgGGenerates() {
     QCOMPARE(fWindow->lbQRText->text(), QStringLiteral("Modell#M0;E0;G2;F0;K;S;B;N0;"));
     QVERIFY(fWindow->edKanal->hasFocus());
     QCOMPARE(fWindow->edKanal->text(), QString()); // the key did not type a "g"
+}
+
+// Qt's tab widget: Strg+Tab and Strg+Umschalt+Tab, also Strg+Bild ab/auf, from inside a form.
+void TestAccessibility::strgTabChangesTab() {
+    const QList<std::pair<QKeyCombination, int>> steps = {
+        {Qt::CTRL | Qt::Key_Tab, ModellTab},
+        {Qt::CTRL | Qt::Key_Tab, GelaendeTab},
+        {Qt::CTRL | Qt::Key_Tab, FtpTab},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, GelaendeTab},
+        {Qt::CTRL | Qt::Key_PageUp, ModellTab},
+        {Qt::CTRL | Qt::Key_PageDown, GelaendeTab},
+    };
+    fWindow->edOrtsbezeichnung->setFocus();
+    QTRY_VERIFY(fWindow->edOrtsbezeichnung->hasFocus());
+    for (const auto& [key, tab] : steps) {
+        QTest::keyClick(Focused(), key.key(), key.keyboardModifiers());
+        QCOMPARE(fWindow->TabControl1->currentIndex(), tab);
+    }
 }
 
 void TestAccessibility::focusReturnsToFieldAtFault_data() {
