@@ -3,7 +3,9 @@
 #include "Accessibility.h"
 #include "KVEXInfoFrm.h"
 #include "Logos.h"
+#include "QrImport.h"
 #include "QrRenderer.h"
+#include "QrZbar.h"
 #include "TorvixConst.h"
 
 #include <QAction>
@@ -12,7 +14,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDate>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -197,6 +203,10 @@ void TKVEX_QR_RozazivazudurDlg::SetTodaySource(std::function<QDate()> today) {
     fTodaySource = std::move(today);
 }
 
+void TKVEX_QR_RozazivazudurDlg::SetOpenFileChooser(std::function<QString()> chooser) {
+    fOpenFileChooser = std::move(chooser);
+}
+
 QString TKVEX_QR_RozazivazudurDlg::SupportMail() {
     return QStringLiteral("support@torvix-vereinssoftware.example");
 }
@@ -215,6 +225,16 @@ void TKVEX_QR_RozazivazudurDlg::CreateControls() {
     // Opening, saving and printing a symbol gather here; "Info" stays the last entry.
     mnuDatei = MainMenu1->addMenu(QStringLiteral("&Datei"));
     mnuDatei->setObjectName(QStringLiteral("mnuDatei"));
+    mnuQrOeffnen = mnuDatei->addAction(QStringLiteral("QR-Code öffnen…"));
+    mnuQrOeffnen->setObjectName(QStringLiteral("mnuQrOeffnen"));
+    mnuQrOeffnen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuQrAusZwischenablage = mnuDatei->addAction(QStringLiteral("QR-Code aus Zwischenablage"));
+    mnuQrAusZwischenablage->setObjectName(QStringLiteral("mnuQrAusZwischenablage"));
+    mnuQrAusZwischenablage->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    // A build without the zbar reader offers no way in.
+    mnuQrOeffnen->setVisible(QrReaderAvailable());
+    mnuQrAusZwischenablage->setVisible(QrReaderAvailable());
+    setAcceptDrops(QrReaderAvailable());
     mnuInfo = new QAction(QStringLiteral("&Info"), this);
     mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
     MainMenu1->addAction(mnuInfo);
@@ -512,6 +532,9 @@ void TKVEX_QR_RozazivazudurDlg::ConnectHandlers() {
     connect(TabControl1, &QTabWidget::currentChanged, this,
             &TKVEX_QR_RozazivazudurDlg::TabControl1Change);
     connect(mnuInfo, &QAction::triggered, this, &TKVEX_QR_RozazivazudurDlg::mnuInfoClick);
+    connect(mnuQrOeffnen, &QAction::triggered, this, &TKVEX_QR_RozazivazudurDlg::mnuQrOeffnenClick);
+    connect(mnuQrAusZwischenablage, &QAction::triggered, this,
+            &TKVEX_QR_RozazivazudurDlg::mnuQrAusZwischenablageClick);
     connect(edLatitude, &QLineEdit::editingFinished, this,
             &TKVEX_QR_RozazivazudurDlg::edLatitudeExit);
     connect(edLongitude, &QLineEdit::editingFinished, this,
@@ -682,6 +705,53 @@ void TKVEX_QR_RozazivazudurDlg::mnuInfoClick() {
     dialog->Execute(kAppName, SupportMail());
 }
 
+void TKVEX_QR_RozazivazudurDlg::mnuQrOeffnenClick() {
+    const QString path = fOpenFileChooser
+                             ? fOpenFileChooser()
+                             : QFileDialog::getOpenFileName(this, QStringLiteral("QR-Code öffnen"),
+                                                            QString(), QrPictureFileFilter());
+    if (path.isEmpty()) {
+        return;
+    }
+    ImportQrPicture(LoadQrPicture(path));
+}
+
+void TKVEX_QR_RozazivazudurDlg::mnuQrAusZwischenablageClick() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* mime = clipboard != nullptr ? clipboard->mimeData() : nullptr;
+    if (mime == nullptr) {
+        ShowMessage(QStringLiteral("Die Zwischenablage enthält kein Bild."));
+        return;
+    }
+    ImportQrPicture(QrPictureFromMime(*mime));
+}
+
+void TKVEX_QR_RozazivazudurDlg::dragEnterEvent(QDragEnterEvent* event) {
+    // Our own picture dragged out and let go over the window is not read back in.
+    const QMimeData* mime = event->mimeData();
+    if (event->source() == nullptr && (mime->hasUrls() || mime->hasImage())) {
+        event->acceptProposedAction();
+    }
+}
+
+void TKVEX_QR_RozazivazudurDlg::dropEvent(QDropEvent* event) {
+    event->acceptProposedAction();
+    ImportQrPicture(QrPictureFromMime(*event->mimeData()));
+}
+
+void TKVEX_QR_RozazivazudurDlg::ImportQrPicture(const TQrSchritt<QImage>& picture) {
+    if (!picture.Wert) {
+        ShowMessage(picture.Message);
+        return;
+    }
+    const TQrSchritt<TGelesenerPayload> payload = ReadQrPicture(*picture.Wert);
+    const QString message =
+        payload.Wert ? ApplyQrPayload(*this, *payload.Wert, Today()) : payload.Message;
+    if (!message.isEmpty()) {
+        ShowMessage(message);
+    }
+}
+
 void TKVEX_QR_RozazivazudurDlg::edLatitudeExit() {
     // The coordinate is read when the payload is built; leaving the field changes nothing.
 }
@@ -780,10 +850,13 @@ uint8_t TKVEX_QR_RozazivazudurDlg::CheckedItemsToSet(const QListWidget* list) {
     return bits;
 }
 
+QDate TKVEX_QR_RozazivazudurDlg::Today() const {
+    return fTodaySource ? fTodaySource() : QDate::currentDate();
+}
+
 void TKVEX_QR_RozazivazudurDlg::BuildFtpQrText() {
-    const QDate today = fTodaySource ? fTodaySource() : QDate::currentDate();
     const TPayloadResult result = MakeFtpQrText(ReadFtpFelder(), ReadGelaendeFelder(),
-                                                DatumOf(today), SystemDecimalSeparator());
+                                                DatumOf(Today()), SystemDecimalSeparator());
     fMakeQrText = result.Text;
     ShowQrCode(MessageOf(result, MsgFtpFelderFehlen));
 }

@@ -17,6 +17,8 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -30,6 +32,7 @@ class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
+template <class T> struct TQrSchritt;
 
 class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     Q_OBJECT
@@ -52,12 +55,18 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     // clock. Tests fix the day here.
     void SetTodaySource(std::function<QDate()> today);
 
+    // Where "QR-Code öffnen…" asks for the picture file. Empty (the default): a file dialog.
+    // Tests answer with a path here instead; an empty path means the user cancelled.
+    void SetOpenFileChooser(std::function<QString()> chooser);
+
     // The support address the licence dialog names.
     static QString SupportMail();
 
     // The form's controls, named as their object names.
     QMenuBar* MainMenu1;
     QMenu* mnuDatei;
+    QAction* mnuQrOeffnen;
+    QAction* mnuQrAusZwischenablage;
     QAction* mnuInfo;
 
     QWidget* pBottom;
@@ -111,6 +120,9 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // An image file or a picture dropped onto the window is read like an opened one.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // Building the form.
@@ -133,6 +145,8 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     void FTPModeChange();
     void TabControl1Change();
     void mnuInfoClick();
+    void mnuQrOeffnenClick();
+    void mnuQrAusZwischenablageClick();
     void edLatitudeExit();
     void edLongitudeExit();
     void EditReturnPressed();
@@ -143,6 +157,7 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     TModellFelder ReadModellFelder() const;
     void FillModellListen();
     static uint8_t CheckedItemsToSet(const QListWidget* list);
+    QDate Today() const;
     void BuildFtpQrText();
     void BuildModellQrText();
     void BuildGelaendeQrText();
@@ -156,6 +171,7 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     QWidget* FieldAtFault(const QString& message) const;
     QString QrSubject() const;
     void FitPayloadText();
+    void ImportQrPicture(const TQrSchritt<QImage>& picture);
 
     std::u16string fMakeQrText;
     QImage fQrPicture;
@@ -165,4 +181,5 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     QScrollArea* fQrTextScroll = nullptr;
     std::function<void(const QString&)> fMessageSink;
     std::function<QDate()> fTodaySource;
+    std::function<QString()> fOpenFileChooser;
 };

@@ -1,0 +1,333 @@
+#include "QrImport.h"
+
+#include "Main.h"
+#include "QrZbar.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStringDecoder>
+#include <QTabWidget>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// Room for the largest picture let through (50 megapixels at four bytes each) and no more.
+constexpr int kAllocationLimitMb = 256;
+
+template <class T> TQrSchritt<T> Refused(const QString& message) {
+    return {std::nullopt, message};
+}
+
+QString DateText(const QDate& date) {
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+char16_t SystemDecimalSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    return point.isEmpty() ? u'.' : point.at(0).unicode();
+}
+
+TQrSchritt<QImage> ReadWith(QImageReader& reader, const QString& what) {
+    QImageReader::setAllocationLimit(kAllocationLimitMb);
+    const QSize size = reader.size(); // from the header alone
+    if (size.isValid() && qint64{size.width()} * size.height() > QrMaxPicturePixels) {
+        return Refused<QImage>(QStringLiteral("%1 ist mit %2 × %3 Pixeln zu groß: höchstens "
+                                              "50 Megapixel werden gelesen.")
+                                   .arg(what)
+                                   .arg(size.width())
+                                   .arg(size.height()));
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        // The reader's own reason is English and technical; the user needs only the outcome.
+        return Refused<QImage>(QStringLiteral("%1 ist kein lesbares Bild.").arg(what));
+    }
+    if (qint64{image.width()} * image.height() > QrMaxPicturePixels) {
+        return Refused<QImage>(QStringLiteral("%1 ist zu groß: höchstens 50 Megapixel werden "
+                                              "gelesen.")
+                                   .arg(what));
+    }
+    return {image, {}};
+}
+
+// The picture in grey on a white margin: transparent pixels count as white, as on a page, and
+// the margin gives a symbol cut close to its edge (ours keep only two modules) the quiet zone
+// the reader looks for.
+QImage GreyOnWhite(const QImage& picture) {
+    QImage grey;
+    if (picture.hasAlphaChannel()) {
+        QImage flat(picture.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, picture);
+        painter.end();
+        grey = flat.convertToFormat(QImage::Format_Grayscale8);
+    } else {
+        grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    }
+    const int margin = std::max(16, std::max(grey.width(), grey.height()) / 8);
+    QImage canvas(grey.width() + 2 * margin, grey.height() + 2 * margin, QImage::Format_Grayscale8);
+    if (canvas.isNull()) {
+        return canvas;
+    }
+    canvas.fill(255);
+    for (int y = 0; y < grey.height(); ++y) {
+        std::copy_n(grey.constScanLine(y), grey.width(), canvas.scanLine(y + margin) + margin);
+    }
+    return canvas;
+}
+
+void SetText(QLineEdit* edit, const std::u16string& text) {
+    edit->setText(QString::fromStdU16String(text));
+}
+
+void SetChecked(QListWidget* list, uint8_t bits) {
+    for (int k = 0; k < list->count(); ++k) {
+        list->item(k)->setCheckState(k < 8 && (bits >> k) & 1u ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+// A coordinate as the window would read it: the payload's mark becomes the local one.
+QString LocalKoordinate(std::u16string text, char16_t mark) {
+    const char16_t local = SystemDecimalSeparator();
+    for (char16_t& c : text) {
+        if (c == mark) {
+            c = local;
+        }
+    }
+    return QString::fromStdU16String(text);
+}
+
+// The first text that does not fit its field, as a message; empty when all fit.
+QString TooLong(const TGelesenerPayload& payload, const TKVEX_QR_RozazivazudurDlg& window) {
+    if (payload.Art != TPayloadArt::paModell) {
+        return {}; // the site and server fields take any length
+    }
+    const struct {
+        const std::u16string& Text;
+        const QLineEdit* Edit;
+        const char* Label;
+    } fields[] = {
+        {payload.Modell.Kanal, window.edKanal, "Kanal"},
+        {payload.Modell.Pilotenname, window.edPilotenname, "Pilotenname"},
+    };
+    for (const auto& field : fields) {
+        if (field.Text.size() > static_cast<std::size_t>(field.Edit->maxLength())) {
+            return QStringLiteral("Der QR-Code trägt im Feld \"%1\" %2 Zeichen, das Feld fasst "
+                                  "höchstens %3.")
+                .arg(QLatin1String(field.Label))
+                .arg(field.Text.size())
+                .arg(field.Edit->maxLength());
+        }
+    }
+    return {};
+}
+
+void ApplyGelaende(TKVEX_QR_RozazivazudurDlg& window, const TGelesenerPayload& payload) {
+    const TGelaendeFelder& g = payload.Gelaende;
+    SetText(window.edOrtsbezeichnung, g.Ortsbezeichnung);
+    if (!payload.GelaendeVorhanden) {
+        return; // only the blank name travelled
+    }
+    SetText(window.edOrtStrasse, g.OrtStrasse);
+    SetText(window.edOrtPlz, g.OrtPlz);
+    SetText(window.edOrtOrt, g.OrtOrt);
+    window.edLatitude->setText(LocalKoordinate(g.Latitude, payload.DecimalSeparator));
+    window.edLongitude->setText(LocalKoordinate(g.Longitude, payload.DecimalSeparator));
+}
+
+void ApplyFtp(TKVEX_QR_RozazivazudurDlg& window, const TFtpFelder& ftp) {
+    {
+        // The mode's own handler would move the port and build twice; the payload says both.
+        const QSignalBlocker blockSftp(window.rbSFTPMode);
+        const QSignalBlocker blockFtps(window.rbFTPSMode);
+        (ftp.FtpsMode ? window.rbFTPSMode : window.rbSFTPMode)->setChecked(true);
+    }
+    window.cbFtpGastZugang->setChecked(ftp.FtpGastZugang);
+    SetText(window.edFtpServer, ftp.FtpServer);
+    SetText(window.edFtpBenutzer, ftp.FtpBenutzer);
+    SetText(window.edFtpPasswort, ftp.FtpPasswort);
+    SetText(window.edFtpPort, ftp.FtpPort);
+    SetText(window.edFtpVerzeichnis, ftp.FtpVerzeichnis);
+}
+
+void ApplyModell(TKVEX_QR_RozazivazudurDlg& window, const TModellFelder& modell) {
+    SetChecked(window.lbModellTypen, modell.ModellTypen.Bits());
+    SetChecked(window.lbModellMotorTypen, modell.MotorTypen.Bits());
+    window.cbGewichtsklasse->setCurrentIndex(modell.Gewichtsklasse);
+    window.cbFrequenz->setCurrentIndex(modell.Frequenz);
+    SetText(window.edKanal, modell.Kanal);
+    SetText(window.edPilotenname, modell.Pilotenname);
+    SetText(window.edModellBezeichnung, modell.ModellBezeichnung);
+    window.cbSchulungsnachweisVorhanden->setChecked(modell.SchulungsnachweisVorhanden);
+    window.cbEinzelflugerfassung->setChecked(modell.Einzelflugerfassung);
+}
+
+} // namespace
+
+QString QrPictureFileFilter() {
+    return QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif);;Alle Dateien (*)");
+}
+
+TQrSchritt<QImage> LoadQrPicture(const QString& path) {
+    const QString what = QStringLiteral("Die Datei \"%1\"").arg(QFileInfo(path).fileName());
+    QFile file(path);
+    if (!file.exists()) {
+        return Refused<QImage>(QStringLiteral("%1 gibt es nicht.").arg(what));
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Refused<QImage>(QStringLiteral("%1 lässt sich nicht lesen.").arg(what));
+    }
+    if (file.size() == 0) {
+        return Refused<QImage>(QStringLiteral("%1 ist leer.").arg(what));
+    }
+    QImageReader reader(&file);
+    return ReadWith(reader, what);
+}
+
+TQrSchritt<QImage> LoadQrPicture(QIODevice& device) {
+    QImageReader reader(&device);
+    return ReadWith(reader, QStringLiteral("Das Bild"));
+}
+
+TQrSchritt<QImage> QrPictureFromMime(const QMimeData& mime) {
+    for (const QUrl& url : mime.urls()) {
+        if (url.isLocalFile()) {
+            return LoadQrPicture(url.toLocalFile());
+        }
+    }
+    // Encoded data first: its header is checked before anything is decoded.
+    for (const QString& format : mime.formats()) {
+        if (!format.startsWith(QLatin1String("image/"))) {
+            continue;
+        }
+        QByteArray data = mime.data(format);
+        if (data.isEmpty()) {
+            continue;
+        }
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        return LoadQrPicture(buffer);
+    }
+    if (mime.hasImage()) {
+        const QImage image = qvariant_cast<QImage>(mime.imageData());
+        if (qint64{image.width()} * image.height() > QrMaxPicturePixels) {
+            return Refused<QImage>(
+                QStringLiteral("Das Bild ist zu groß: höchstens 50 Megapixel werden gelesen."));
+        }
+        if (!image.isNull()) {
+            return {image, {}};
+        }
+    }
+    return Refused<QImage>(QStringLiteral("Hier ist kein Bild, aus dem ein QR-Code gelesen "
+                                          "werden könnte."));
+}
+
+TQrSchritt<QByteArray> ScanQrPicture(const QImage& picture) {
+    if (!QrReaderAvailable()) {
+        return Refused<QByteArray>(
+            QStringLiteral("Diese Ausgabe des Programms kann keine QR-Codes lesen."));
+    }
+    const QList<QByteArray> symbols = ScanQrSymbols(GreyOnWhite(picture));
+    if (symbols.isEmpty()) {
+        return Refused<QByteArray>(QStringLiteral("Im Bild wurde kein QR-Code gefunden."));
+    }
+    if (symbols.size() > 1) {
+        return Refused<QByteArray>(QStringLiteral("Das Bild enthält %1 QR-Codes; es darf nur "
+                                                  "einer sein.")
+                                       .arg(symbols.size()));
+    }
+    return {symbols.front(), {}};
+}
+
+TQrSchritt<std::u16string> QrBytesToText(const QByteArray& bytes) {
+    static const QByteArray kBom("\xEF\xBB\xBF");
+    const bool withBom = bytes.startsWith(kBom);
+    // Stateless and without BOM handling of its own: the mark is dealt with here.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString decoded = utf8.decode(withBom ? bytes.mid(kBom.size()) : bytes);
+    if (withBom) {
+        if (utf8.hasError()) {
+            return Refused<std::u16string>(
+                QStringLiteral("Der QR-Code enthält kein gültiges UTF-8."));
+        }
+        return {decoded.toStdU16String(), {}};
+    }
+    const bool aboveLatin1 =
+        std::any_of(decoded.begin(), decoded.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    if (!utf8.hasError() && aboveLatin1) {
+        return {decoded.toStdU16String(), {}};
+    }
+    return {QString::fromLatin1(bytes).toStdU16String(), {}};
+}
+
+TQrSchritt<TGelesenerPayload> ReadQrPicture(const QImage& picture) {
+    const TQrSchritt<QByteArray> bytes = ScanQrPicture(picture);
+    if (!bytes.Wert) {
+        return Refused<TGelesenerPayload>(bytes.Message);
+    }
+    const TQrSchritt<std::u16string> text = QrBytesToText(*bytes.Wert);
+    if (!text.Wert) {
+        return Refused<TGelesenerPayload>(text.Message);
+    }
+    TPayloadLesung lesung = ParsePayload(*text.Wert);
+    if (!lesung.Payload) {
+        return Refused<TGelesenerPayload>(QString::fromStdU16String(lesung.Message));
+    }
+    return {std::move(lesung.Payload), {}};
+}
+
+QString ApplyQrPayload(TKVEX_QR_RozazivazudurDlg& window, const TGelesenerPayload& payload,
+                       const QDate& heute) {
+    if (const QString message = TooLong(payload, window); !message.isEmpty()) {
+        return message;
+    }
+    QWidget* tab = window.tsModelldaten;
+    if (payload.Art == TPayloadArt::paFtp) {
+        tab = window.tsFTPDaten;
+    } else if (payload.Art == TPayloadArt::paGelaende) {
+        tab = window.tsGelaendeDaten;
+    }
+    window.TabControl1->setCurrentWidget(tab);
+
+    switch (payload.Art) {
+    case TPayloadArt::paFtp:
+        ApplyFtp(window, payload.Ftp);
+        ApplyGelaende(window, payload);
+        break;
+    case TPayloadArt::paGelaende:
+        ApplyGelaende(window, payload);
+        break;
+    case TPayloadArt::paModell:
+        ApplyModell(window, payload.Modell);
+        break;
+    }
+    window.btGenerateQRCode->click();
+
+    if (!payload.GastDatum) {
+        return {};
+    }
+    const QDate gast(payload.GastDatum->Jahr, payload.GastDatum->Monat, payload.GastDatum->Tag);
+    if (gast == heute) {
+        return {};
+    }
+    return QStringLiteral("Der Gastzugang im QR-Code %1 für den %2. Der angezeigte Code gilt "
+                          "für heute, den %3.")
+        .arg(gast < heute ? QStringLiteral("galt") : QStringLiteral("gilt"), DateText(gast),
+             DateText(heute));
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Reading a QR picture back into the form, as a pipeline of small steps:
+//
+//   file, clipboard or drop  →  picture      LoadQrPicture, QrPictureFromMime
+//   picture                  →  bytes        ScanQrPicture (zbar, binary mode)
+//   bytes                    →  text         QrBytesToText (the encoder's byte rules)
+//   text                     →  records      ParsePayload (payload/)
+//   records                  →  form         ApplyQrPayload (the only step touching widgets)
+//
+// Every step but the last is a pure function: it gives its value, or no value and a German
+// message saying why. Nothing reaches the form unless every step before succeeded.
+
+#include "PayloadParser.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+class QIODevice;
+class QMimeData;
+class TKVEX_QR_RozazivazudurDlg;
+
+// A step's value, or its German message.
+template <class T> struct TQrSchritt {
+    std::optional<T> Wert;
+    QString Message;
+};
+
+// Pictures with more pixels than this are refused from their header, before decoding.
+inline constexpr qint64 QrMaxPicturePixels = 50'000'000;
+
+// The file dialog's name filter: the formats a QR picture is opened from.
+QString QrPictureFileFilter();
+
+// Decodes a picture from a file or a device (PNG, JPEG, BMP, GIF, and whatever else Qt reads),
+// refusing an unreadable or empty one and, from its header, one above QrMaxPicturePixels.
+TQrSchritt<QImage> LoadQrPicture(const QString& path);
+TQrSchritt<QImage> LoadQrPicture(QIODevice& device);
+
+// The picture a clipboard or a drop offers: a local image file, else encoded image data (read
+// through the guarded loader), else an image already decoded.
+TQrSchritt<QImage> QrPictureFromMime(const QMimeData& mime);
+
+// The bytes of the one QR symbol in the picture; no symbol or several are refused.
+TQrSchritt<QByteArray> ScanQrPicture(const QImage& picture);
+
+// The text the encoder wrote these bytes from: after a UTF-8 byte-order mark, UTF-8; else UTF-8
+// when the bytes are valid UTF-8 holding a character above U+00FF (the only case in which the
+// encoder writes UTF-8 by itself); else ISO-8859-1, one character per byte.
+TQrSchritt<std::u16string> QrBytesToText(const QByteArray& bytes);
+
+// Picture → bytes → text → records.
+TQrSchritt<TGelesenerPayload> ReadQrPicture(const QImage& picture);
+
+// Fills the window's form from the records: the payload's tab becomes active, the fields the
+// payload carries are set (the others keep their values), and the symbol is generated as
+// "Generiere QR Code" would. Refuses, with the form untouched, a text longer than its field
+// holds. Returns a message to show, or the empty text: a guest date other than `heute` is
+// named (the generated code is for today).
+QString ApplyQrPayload(TKVEX_QR_RozazivazudurDlg& window, const TGelesenerPayload& payload,
+                       const QDate& heute);
