@@ -4,7 +4,9 @@
 #include "AppTestSupport.h"
 #include "Main.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +19,7 @@ class TestMainWindowX11 : public QObject {
   private slots:
     void initTestCase();
     void screenShowsScannableModelSymbol();
+    void copiedPictureReadsBackIntoAFreshWindow();
 };
 
 void TestMainWindowX11::initTestCase() {
@@ -53,6 +56,35 @@ void TestMainWindowX11::screenShowsScannableModelSymbol() {
     const auto decoded = apptest::DecodePicture(shown);
     QVERIFY2(decoded.has_value(), "zbar finds no symbol on the screen");
     QCOMPARE(*decoded, apptest::PayloadBytes(payload));
+}
+
+void TestMainWindowX11::copiedPictureReadsBackIntoAFreshWindow() {
+    QStringList messages;
+    const auto sink = [&messages](const QString& message) { messages << message; };
+    TKVEX_QR_RozazivazudurDlg window;
+    window.SetMessageSink(sink);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    apptest::FillForm(&window,
+                      {"edOrtsbezeichnung=Flugplatz Süd", "edOrtOrt=Überlingen",
+                       "edLatitude=47.766000", "edFtpServer=ftp.verein.example",
+                       "edFtpBenutzer=gast", "edFtpPasswort=#Pass wort", "edFtpPort=2121"});
+    QTest::mouseClick(window.btGenerateQRCode, Qt::LeftButton);
+    QTest::mouseClick(window.btCopyQR, Qt::LeftButton);
+    QTRY_VERIFY(!QGuiApplication::clipboard()->image().isNull());
+
+    TKVEX_QR_RozazivazudurDlg fresh;
+    fresh.SetMessageSink(sink);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    fresh.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fresh));
+    // Strg+Umschalt+V, as the user presses it, through the window's shortcut.
+    QTest::keyClick(&fresh, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(fresh.MakeQrText(), window.MakeQrText());
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QCOMPARE(fresh.edFtpPort->text(), QStringLiteral("2121"));
+    QCOMPARE(fresh.edOrtOrt->text(), QStringLiteral("Überlingen"));
 }
 
 QTEST_MAIN(TestMainWindowX11)
