@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -118,6 +119,11 @@ QByteArray PngHeaderOnly(uint32_t width, uint32_t height) {
     const QByteArray idat("IDAT\x78\x9c\x00\x00\x00\xff\xff", 11);
     png += QByteArray("\x00\x00\x00\x07", 4) + idat + Crc32Be(idat);
     return png;
+}
+
+// A coordinate as the window writes it: with the system's decimal separator.
+QString Local(QString number) {
+    return number.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
 }
 
 // FillForm, except that an edit's text with characters beyond U+FFFF, which typing key by key
@@ -275,8 +281,8 @@ void TestQrImport::everyTabReadsBackIntoAFreshForm_data() {
         QStringLiteral("edOrtStrasse=Hauptstraße 1"),
         QStringLiteral("edOrtPlz=79379"),
         QStringLiteral("edOrtOrt=Müllheim"),
-        QStringLiteral("edLatitude=47.808000"),
-        QStringLiteral("edLongitude=-7.625500"),
+        QStringLiteral("edLatitude=") + Local(QStringLiteral("47.808000")),
+        QStringLiteral("edLongitude=") + Local(QStringLiteral("-7.625500")),
     };
     QTest::newRow("server with site, FTPS, guest today, file")
         << int(FtpTab)
@@ -356,7 +362,7 @@ void TestQrImport::keepsFieldsThePayloadDoesNotCarry() {
     QCOMPARE(fWindow->TabControl1->currentWidget(), fWindow->tsGelaendeDaten);
     QCOMPARE(fWindow->edOrtsbezeichnung->text(), QStringLiteral("Neuer Platz"));
     QCOMPARE(fWindow->edOrtStrasse->text(), QString());
-    QCOMPARE(fWindow->edLatitude->text(), QStringLiteral("1.500000"));
+    QCOMPARE(fWindow->edLatitude->text(), Local(QStringLiteral("1.500000")));
     QStringList changed = FormSnapshot(*fWindow);
     for (const char* field :
          {"tab", "edOrtsbezeichnung", "edOrtStrasse", "edOrtOrt", "edLatitude", "edLongitude"}) {
@@ -399,7 +405,8 @@ void TestQrImport::guestDateOfAnEarlierDayIsNamed() {
     QVERIFY(fWindow->cbFtpGastZugang->isChecked());
     QVERIFY(fWindow->rbFTPSMode->isChecked());
     QCOMPARE(fWindow->edFtpPort->text(), QStringLiteral("21"));
-    const TPayloadResult todays = MakeFtpQrText(ftp, platz, TDatum{2026, 12, 12}, u'.');
+    const TPayloadResult todays = MakeFtpQrText(ftp, platz, TDatum{2026, 12, 12},
+                                                QLocale::system().decimalPoint().at(0).unicode());
     QCOMPARE(fWindow->MakeQrText(), todays.Text);
 }
 
