@@ -225,10 +225,10 @@ void TKVEX_QR_RozazivazudurDlg::CreateControls() {
     // Opening, saving and printing a symbol gather here; "Info" stays the last entry.
     mnuDatei = MainMenu1->addMenu(QStringLiteral("&Datei"));
     mnuDatei->setObjectName(QStringLiteral("mnuDatei"));
-    mnuQrOeffnen = mnuDatei->addAction(QStringLiteral("QR-Code öffnen…"));
+    mnuQrOeffnen = mnuDatei->addAction(QStringLiteral("QR-Code ö&ffnen…"));
     mnuQrOeffnen->setObjectName(QStringLiteral("mnuQrOeffnen"));
     mnuQrOeffnen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuQrAusZwischenablage = mnuDatei->addAction(QStringLiteral("QR-Code aus Zwischenablage"));
+    mnuQrAusZwischenablage = mnuDatei->addAction(QStringLiteral("QR-Code aus &Zwischenablage"));
     mnuQrAusZwischenablage->setObjectName(QStringLiteral("mnuQrAusZwischenablage"));
     mnuQrAusZwischenablage->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     // A build without the zbar reader offers no way in.
