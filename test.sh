@@ -4,7 +4,7 @@
 #   1. dev   (build/):       every test, warnings as errors, benchmarks built
 #   2. asan  (build-asan/):  unit and offscreen GUI tests under address, undefined and leak checks
 #   3. valgrind:             the encoder and payload unit tests under memcheck
-#   4. fuzz  (build-fuzz/):  both libFuzzer targets for a minute each (KVEX_FUZZ_SECONDS)
+#   4. fuzz  (build-fuzz/):  every libFuzzer target for a minute each (KVEX_FUZZ_SECONDS)
 # Exits non-zero on any failure. New steps go at the end, in a section of their own.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -19,7 +19,7 @@ section "1. Build and test (preset dev, build/)"
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
-grep -h 'Random round trips:' build/Testing/Temporary/LastTest*.log || true
+grep -hE '(Random|Parser) round trips:' build/Testing/Temporary/LastTest*.log || true
 
 section "2. Unit and GUI tests under sanitizers (preset asan, build-asan/)"
 # Leak checks on; the GUI tests read their exact suppressions from tests/lsan.supp.
