@@ -723,7 +723,13 @@ void TKVEX_QR_RozazivazudurDlg::mnuQrAusZwischenablageClick() {
         ShowMessage(QStringLiteral("Die Zwischenablage enthält kein Bild."));
         return;
     }
-    ImportQrPicture(QrPictureFromMime(*mime));
+    const TQrSchritt<QImage> picture = QrPictureFromMime(*mime);
+    // A payload copied as text ("Kopiere QR als Text") is read as its symbol would be.
+    if (!picture.Wert && mime->hasText() && !mime->hasUrls() && !mime->hasImage()) {
+        ImportQrPayload(ReadQrPayloadText(mime->text().toStdU16String()));
+        return;
+    }
+    ImportQrPicture(picture);
 }
 
 void TKVEX_QR_RozazivazudurDlg::dragEnterEvent(QDragEnterEvent* event) {
@@ -744,7 +750,10 @@ void TKVEX_QR_RozazivazudurDlg::ImportQrPicture(const TQrSchritt<QImage>& pictur
         ShowMessage(picture.Message);
         return;
     }
-    const TQrSchritt<TGelesenerPayload> payload = ReadQrPicture(*picture.Wert);
+    ImportQrPayload(ReadQrPicture(*picture.Wert));
+}
+
+void TKVEX_QR_RozazivazudurDlg::ImportQrPayload(const TQrSchritt<TGelesenerPayload>& payload) {
     const QString message =
         payload.Wert ? ApplyQrPayload(*this, *payload.Wert, Today()) : payload.Message;
     if (!message.isEmpty()) {

@@ -32,6 +32,7 @@ class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
+struct TGelesenerPayload;
 template <class T> struct TQrSchritt;
 
 class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
@@ -172,6 +173,7 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     QString QrSubject() const;
     void FitPayloadText();
     void ImportQrPicture(const TQrSchritt<QImage>& picture);
+    void ImportQrPayload(const TQrSchritt<TGelesenerPayload>& payload);
 
     std::u16string fMakeQrText;
     QImage fQrPicture;

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStringDecoder>
 #include <QTabWidget>
@@ -210,18 +211,29 @@ TQrSchritt<QImage> QrPictureFromMime(const QMimeData& mime) {
             return LoadQrPicture(url.toLocalFile());
         }
     }
-    // Encoded data first: its header is checked before anything is decoded.
-    for (const QString& format : mime.formats()) {
-        if (!format.startsWith(QLatin1String("image/"))) {
-            continue;
-        }
+    // Encoded data first: its header is checked before anything is decoded. Common formats
+    // before exotic ones, and the next format when one cannot be read.
+    QStringList formats = mime.formats().filter(QRegularExpression(QStringLiteral("^image/")));
+    std::stable_partition(formats.begin(), formats.end(), [](const QString& format) {
+        return QStringList{QStringLiteral("image/png"), QStringLiteral("image/bmp"),
+                           QStringLiteral("image/jpeg"), QStringLiteral("image/gif")}
+            .contains(format);
+    });
+    std::optional<TQrSchritt<QImage>> firstRefusal;
+    for (const QString& format : formats) {
         QByteArray data = mime.data(format);
         if (data.isEmpty()) {
             continue;
         }
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
-        return LoadQrPicture(buffer);
+        TQrSchritt<QImage> picture = LoadQrPicture(buffer);
+        if (picture.Wert) {
+            return picture;
+        }
+        if (!firstRefusal) {
+            firstRefusal = std::move(picture);
+        }
     }
     if (mime.hasImage()) {
         const QImage image = qvariant_cast<QImage>(mime.imageData());
@@ -232,6 +244,9 @@ TQrSchritt<QImage> QrPictureFromMime(const QMimeData& mime) {
         if (!image.isNull()) {
             return {image, {}};
         }
+    }
+    if (firstRefusal) {
+        return *firstRefusal;
     }
     return Refused<QImage>(QStringLiteral("Hier ist kein Bild, aus dem ein QR-Code gelesen "
                                           "werden könnte."));
@@ -285,7 +300,11 @@ TQrSchritt<TGelesenerPayload> ReadQrPicture(const QImage& picture) {
     if (!text.Wert) {
         return Refused<TGelesenerPayload>(text.Message);
     }
-    TPayloadLesung lesung = ParsePayload(*text.Wert);
+    return ReadQrPayloadText(*text.Wert);
+}
+
+TQrSchritt<TGelesenerPayload> ReadQrPayloadText(std::u16string_view text) {
+    TPayloadLesung lesung = ParsePayload(text);
     if (!lesung.Payload) {
         return Refused<TGelesenerPayload>(QString::fromStdU16String(lesung.Message));
     }

@@ -19,6 +19,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QIODevice;
 class QMimeData;
@@ -55,6 +56,9 @@ TQrSchritt<std::u16string> QrBytesToText(const QByteArray& bytes);
 
 // Picture → bytes → text → records.
 TQrSchritt<TGelesenerPayload> ReadQrPicture(const QImage& picture);
+
+// Text → records: the parser's refusal as the step's message.
+TQrSchritt<TGelesenerPayload> ReadQrPayloadText(std::u16string_view text);
 
 // Fills the window's form from the records: the payload's tab becomes active, the fields the
 // payload carries are set (the others keep their values), and the symbol is generated as

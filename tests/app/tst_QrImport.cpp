@@ -268,7 +268,7 @@ void TestQrImport::bytesBecomeTextByTheEncodersRules() {
 void TestQrImport::everyTabReadsBackIntoAFreshForm_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("form");
-    QTest::addColumn<bool>("viaClipboard");
+    QTest::addColumn<QString>("via"); // "file", "picture" (clipboard) or "text" (clipboard)
 
     const QStringList server = {
         QStringLiteral("edFtpServer=sftp.fliegerclub.example"),
@@ -289,10 +289,11 @@ void TestQrImport::everyTabReadsBackIntoAFreshForm_data() {
         << (site + server +
             QStringList{QStringLiteral("cbFtpGastZugang=1"), QStringLiteral("rbFTPSMode"),
                         QStringLiteral("edFtpPort=2121")})
-        << false;
-    QTest::newRow("server without site, SFTP, clipboard") << int(FtpTab) << server << true;
-    QTest::newRow("site, file") << int(GelaendeTab) << site << false;
-    QTest::newRow("site, clipboard") << int(GelaendeTab) << site << true;
+        << "file";
+    QTest::newRow("server without site, SFTP, clipboard") << int(FtpTab) << server << "picture";
+    QTest::newRow("server, copied as text") << int(FtpTab) << site + server << "text";
+    QTest::newRow("site, file") << int(GelaendeTab) << site << "file";
+    QTest::newRow("site, clipboard") << int(GelaendeTab) << site << "picture";
     const QStringList model = {
         QStringLiteral("edModellBezeichnung=ASW 28 \"Ö\" 𝄞"),
         QStringLiteral("lbModellTypen=1,3,7"),
@@ -303,16 +304,16 @@ void TestQrImport::everyTabReadsBackIntoAFreshForm_data() {
         QStringLiteral("edKanal=7#"),
         QStringLiteral("cbSchulungsnachweisVorhanden=1"),
     };
-    QTest::newRow("model, file") << int(ModellTab) << model << false;
+    QTest::newRow("model, file") << int(ModellTab) << model << "file";
     QTest::newRow("timer, clipboard")
         << int(ModellTab) << (model + QStringList{QStringLiteral("cbEinzelflugerfassung=1")})
-        << true;
+        << "picture";
 }
 
 void TestQrImport::everyTabReadsBackIntoAFreshForm() {
     QFETCH(int, tab);
     QFETCH(QStringList, form);
-    QFETCH(bool, viaClipboard);
+    QFETCH(QString, via);
 
     ClickTab(fWindow->TabControl1, tab);
     FillFormExactly(fWindow.get(), form);
@@ -327,8 +328,9 @@ void TestQrImport::everyTabReadsBackIntoAFreshForm() {
     fresh.SetTodaySource([] { return kHeute; });
     fresh.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
-    if (viaClipboard) {
-        QTest::mouseClick(fWindow->btCopyQR, Qt::LeftButton);
+    if (via == QLatin1String("picture") || via == QLatin1String("text")) {
+        QTest::mouseClick(via == QLatin1String("text") ? fWindow->btCopyQRText : fWindow->btCopyQR,
+                          Qt::LeftButton);
         fresh.mnuQrAusZwischenablage->trigger();
     } else {
         const QString path = Save(fWindow->QrPicture(), QStringLiteral("code.png"));
