@@ -1,15 +1,26 @@
-// Program entry: one window, the event loop until it closes.
+// Program entry: the command line, then one window and the event loop until it closes.
 
-#include "Main.h"
+#include "CommandLine.h"
 #include "Logos.h"
+#include "Main.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+
 int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const TCommandLineResult command = ParseCommandLine(arguments); !command.StartWindow) {
+        std::fputs(command.Output.toLocal8Bit().constData(), stdout);
+        std::fputs(command.Error.toLocal8Bit().constData(), stderr);
+        return command.ExitCode;
+    }
+
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("KVEX QR-Rozazivazudur"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("kvex-qr-rozazivazudur"));
+    ApplyApplicationIdentity();
     QApplication::setWindowIcon(QIcon(MakeKvexLogo(64)));
 
     TKVEX_QR_RozazivazudurDlg window;
