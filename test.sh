@@ -4,7 +4,9 @@
 #   1. dev   (build/):       every test, warnings as errors, benchmarks built
 #   2. asan  (build-asan/):  unit and offscreen GUI tests under address, undefined and leak checks
 #   3. valgrind:             the encoder and payload unit tests under memcheck
-#   4. fuzz  (build-fuzz/):  every libFuzzer target for a minute each (KVEX_FUZZ_SECONDS)
+#   4. package (build-package/): the Debian package, checked with desktop-file-validate,
+#                            appstreamcli, lintian, and its unpacked program asked --version
+#   5. fuzz  (build-fuzz/):  every libFuzzer target for a minute each (KVEX_FUZZ_SECONDS)
 # Exits non-zero on any failure. New steps go at the end, in a section of their own.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -13,7 +15,7 @@ kvex_install_deps
 kvex_install_test_locales
 
 jobs=$(nproc)
-section() { printf '\n== %s\n' "$*"; }
+section() { printf '\n== %s (at %d s)\n' "$*" "$SECONDS"; }
 
 section "1. Build and test (preset dev, build/)"
 cmake --preset dev >/dev/null
@@ -35,7 +37,10 @@ for binary in build/tests/payload/payload_tests build/tests/QRCodeEncoder/QRCode
     "$binary" --gtest_brief=1 --gtest_filter=-RandomRoundTrip.*
 done
 
-section "4. Fuzzing (preset fuzz, build-fuzz/)"
+section "4. Debian package (preset release, build-package/)"
+scripts/package.sh
+
+section "5. Fuzzing (preset fuzz, build-fuzz/)"
 scripts/fuzz.sh "${KVEX_FUZZ_SECONDS:-60}"
 
 section "All checks passed"

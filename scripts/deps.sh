@@ -11,6 +11,7 @@ KVEX_PACKAGES=(
   dbus-daemon at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev valgrind
   locales
+  dpkg-dev file desktop-file-utils appstream lintian
 )
 
 # Locales the window tests run under besides C.UTF-8: German writes decimals with ",", Egyptian
