@@ -10,7 +10,7 @@ cmake --preset release -B build-package -DKVEX_WERROR=ON >/dev/null
 cmake --build build-package -j "$(nproc)"
 rm -f build-package/*.deb
 # The release package preset, on the release build made above.
-cpack --preset release --config build-package/CPackConfig.cmake -B build-package >/dev/null
+cpack --preset release --config "$PWD/build-package/CPackConfig.cmake" -B "$PWD/build-package" >/dev/null
 deb=$(ls build-package/kvex-qr-rozazivazudur_*_amd64.deb)
 
 unpacked=$(mktemp -d)
