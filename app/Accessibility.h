@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QListWidget;
 class QWidget;
 
 // The name a field is announced by: its label's text without the mnemonic mark and the colon,
@@ -15,6 +16,10 @@ QString AccessibleLabelName(const QString& labelText);
 // focus there, and names the field after the label. Screen readers do not take a list's name
 // from its label, so the name is set on the field itself.
 void TieLabelToField(QLabel* label, QWidget* field);
+
+// Tells screen readers what Qt's item views leave unsaid: that an entry was ticked or unticked
+// (Space or a click), and, when the list takes the focus, which entry is current.
+void AnnounceCheckListChanges(QListWidget* list);
 
 // What the QR picture shows, in the words of the caption above it: "Modell QR-Code für ASW 28",
 // or the caption alone when there is no subject.

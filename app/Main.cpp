@@ -549,6 +549,8 @@ void TKVEX_QR_RozazivazudurDlg::ConnectHandlers() {
         }
     }
     connect(edPilotenname, &QLineEdit::returnPressed, btGenerateQRCode, &QPushButton::click);
+    AnnounceCheckListChanges(lbModellTypen);
+    AnnounceCheckListChanges(lbModellMotorTypen);
     auto* generate = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
     generate->setObjectName(QStringLiteral("scGenerateQRCode"));
     connect(generate, &QShortcut::activated, btGenerateQRCode, &QPushButton::click);

@@ -2,8 +2,9 @@
 """Reads the running tool through the accessibility bus, the way a screen reader does.
 
 Started by atspi_form.sh inside a private X server and D-Bus session. Checks, table-driven:
-every form field is heard as its label, the check-list entries carry their checked state,
-and the QR picture is named and, after Strg+G, described. Exits non-zero on any miss.
+every form field is heard as its label, the check-list entries carry their checked state and
+announce a tick, and the QR picture is named and, after Strg+G, described and the change
+announced. Exits non-zero on any miss.
 """
 
 import sys
@@ -50,6 +51,11 @@ TAB, SPACE = 0xFF09, 0x20  # X keysyms
 CONTROL = 1 << int(Atspi.ModifierType.CONTROL)  # the enumeration counts bits, the events take masks
 
 failures = []
+events = []  # (type, source name, detail) of the announcements a screen reader receives
+
+
+def on_event(event):
+    events.append((event.type, event.source.get_name() if event.source else "", event.detail1))
 
 
 def check(ok, what):
@@ -72,6 +78,8 @@ def until(probe, what, seconds=10.0):
             last = None
         if value:
             return value
+        while GLib.MainContext.default().iteration(False):  # deliver announcements
+            pass
         if time.monotonic() >= end:
             print(f"gave up waiting for {what}" + (f" ({last.message})" if last else ""))
             return value
@@ -149,6 +157,10 @@ def main():
     if not frame:
         return 1
     nodes = until(lambda: list(walk(frame)), "the window's tree")
+    # Listening starts once the tool is up: it learns of listeners as they come.
+    listener = Atspi.EventListener.new(on_event)
+    listener.register("object:state-changed:checked")
+    listener.register("object:property-change:accessible-description")
 
     # 1. Every field heard as its label.
     fields = [n for n in nodes if n.get_role_name() in FIELD_ROLES]
@@ -196,9 +208,14 @@ def main():
         check(not any(states(i).contains(Atspi.StateType.CHECKED) for i in items),
               f"entries of \"{node.get_name()}\" heard as unticked")
         press(TAB)
+        check(until(lambda: focused(items[0]), "the focus on the first entry", 5),
+              f"Tab reaches \"{entries[0]}\"")
         press(SPACE)
         check(until(lambda: states(items[0]).contains(Atspi.StateType.CHECKED), "a tick", 5),
               f"\"{entries[0]}\" ticked by Space and heard as checked")
+        tick = ("object:state-changed:checked", entries[0], 1)
+        check(until(lambda: tick in events, "the tick's announcement", 5),
+              f"the tick of \"{entries[0]}\" announced")
 
     # 4. Strg+G builds the model payload; the picture is described, the payload readable.
     name = fields[11]
@@ -210,6 +227,10 @@ def main():
     until(lambda: picture.get_description() == wanted, "the description", 10)
     check(picture.get_description() == wanted,
           f"after Strg+G described as \"{wanted}\" (\"{picture.get_description()}\")")
+    change = ("object:property-change:accessible-description", "QR Code", 0)
+    if not check(until(lambda: change in events, "the description's announcement", 5),
+                 "the new description announced"):
+        print("announcements received:", events)
     payload = [n for n in walk(frame) if n.get_role_name() == "label" and
                n.get_name() == "Modell#M0;E0;G2;F0;K;S;BASW 28;N0;"]
     check(len(payload) == 1, "the payload text under the picture is readable")
