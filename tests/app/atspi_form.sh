@@ -9,13 +9,18 @@ tool=$1
 
 if [ "${KVEX_ATSPI_INNER:-}" != 1 ]; then
   export KVEX_ATSPI_INNER=1
+  # The session's own runtime folder: the accessibility bus puts its socket there.
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+  unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
   for attempt in 1 2; do
     status=0
     timeout -k 5 90 xvfb-run -a -s "-screen 0 1280x1024x24" \
       dbus-run-session -- "$0" "$tool" </dev/null || status=$?
     # 2: the tool never appeared on the bus; 124: the session hung. Anything else is the answer.
     if [ "$status" -ne 2 ] && [ "$status" -ne 124 ]; then
-      exit "$status"
+      break
     fi
     echo "accessibility session $attempt did not come up (exit $status)" >&2
   done
@@ -24,10 +29,7 @@ fi
 
 # Inside the private session: the tool speaks to the accessibility bus from its start.
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=C.UTF-8
-XDG_RUNTIME_DIR=$(mktemp -d)
-export XDG_RUNTIME_DIR
 "$tool" &
 tool_pid=$!
-trap 'kill "$tool_pid" 2>/dev/null || true; wait "$tool_pid" 2>/dev/null || true;
-      rm -rf "$XDG_RUNTIME_DIR"' EXIT
+trap 'kill "$tool_pid" 2>/dev/null || true; wait "$tool_pid" 2>/dev/null || true' EXIT
 /usr/bin/python3 "$here/atspi_form.py"
