@@ -323,7 +323,7 @@ QGroupBox* TKVEX_QR_RozazivazudurDlg::CreateQrArea() {
     rctQR = new QFrame(gbQRCode);
     rctQR->setObjectName(QStringLiteral("rctQR"));
     rctQR->setFrameShape(QFrame::NoFrame); // a drawn border would add to the 5-pixel padding
-    ImageBigFtpCode = new QLabel(rctQR);
+    ImageBigFtpCode = new TQrImageLabel(rctQR);
     ImageBigFtpCode->setObjectName(QStringLiteral("ImageBigFtpCode"));
     // Shown at its natural size from the top left: one picture pixel per screen pixel.
     ImageBigFtpCode->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -996,13 +996,14 @@ void TKVEX_QR_RozazivazudurDlg::ResetQrImage() {
 
 bool TKVEX_QR_RozazivazudurDlg::DrawQrCode() {
     bool hasSymbol = false;
-    SetQrPicture(::DrawQrCode(ImageBigFtpCode->size(), fMakeQrText, &hasSymbol));
+    const QImage picture = ::DrawQrCode(ImageBigFtpCode->size(), fMakeQrText, &hasSymbol);
+    SetQrPicture(picture, hasSymbol ? fMakeQrText : std::u16string());
     return hasSymbol;
 }
 
-void TKVEX_QR_RozazivazudurDlg::SetQrPicture(const QImage& picture) {
+void TKVEX_QR_RozazivazudurDlg::SetQrPicture(const QImage& picture, const std::u16string& text) {
     fQrPicture = picture;
-    ImageBigFtpCode->setPixmap(QPixmap::fromImage(fQrPicture));
+    ImageBigFtpCode->ShowQrPicture(fQrPicture, text);
 }
 
 void TKVEX_QR_RozazivazudurDlg::ShowMessage(const QString& message) {

@@ -5,6 +5,7 @@
 // or the payload on the clipboard while a symbol is shown; "Info" opens the licence dialog.
 
 #include "PayloadBuilder.h"
+#include "QrImageLabel.h"
 
 #include <QDate>
 #include <QImage>
@@ -85,7 +86,7 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     QLabel* lbBigQrCodeCaption;
     QLabel* KVEXLogo;
     QFrame* rctQR;
-    QLabel* ImageBigFtpCode;
+    TQrImageLabel* ImageBigFtpCode;
     QLabel* lbQRText;
 
     QGroupBox* gbGelaende;
@@ -166,7 +167,7 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     void ClearQrCode();
     void ResetQrImage();
     bool DrawQrCode();
-    void SetQrPicture(const QImage& picture);
+    void SetQrPicture(const QImage& picture, const std::u16string& text = {});
     void ShowMessage(const QString& message);
     void ShowMessageAndReturnTo(const QString& message, QWidget* field);
     QWidget* FieldAtFault(const QString& message) const;

@@ -78,3 +78,49 @@ QImage MakeClipboardImage(const QImage& picture) {
     painter.drawImage(QrClipboardTarget, picture);
     return bitmap;
 }
+
+TQrModules QrModulesOf(const std::u16string& text, int quietZone) {
+    TQrModules modules;
+    TQRCodeSymbol symbol;
+    symbol.SetData(text);
+    symbol.SetEncoding(TQRCodeEncoding::qrAuto);
+    symbol.SetQuietZone(quietZone);
+    if (symbol.Columns() <= 2 * quietZone) {
+        return modules;
+    }
+    modules.Side = symbol.Columns();
+    modules.QuietZone = quietZone;
+    modules.Dark.resize(static_cast<size_t>(modules.Side) * static_cast<size_t>(modules.Side));
+    for (int row = 0; row < modules.Side; ++row) {
+        for (int column = 0; column < modules.Side; ++column) {
+            modules.Dark[static_cast<size_t>(row * modules.Side + column)] =
+                symbol.IsBlack(row, column) ? 1 : 0;
+        }
+    }
+    return modules;
+}
+
+QImage DrawQrCodeForScreen(int side, const TQrModules& modules, double devicePixelRatio) {
+    const int deviceSide = static_cast<int>(std::ceil(side * devicePixelRatio));
+    QImage picture = MakeBlankQrPicture(deviceSide);
+    if (modules.Side == 0 || picture.isNull()) {
+        return picture;
+    }
+    const int moduleSide = side / modules.Side;
+    // Module edge k in device pixels; edges of neighbours meet exactly, so nothing is blended.
+    const auto edge = [&](int k) {
+        return static_cast<int>(std::lround(k * moduleSide * devicePixelRatio));
+    };
+    for (int row = 0; row < modules.Side; ++row) {
+        for (int column = 0; column < modules.Side; ++column) {
+            if (!modules.IsBlack(row, column)) {
+                continue;
+            }
+            for (int y = edge(row); y < edge(row + 1); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+                std::fill(line + edge(column), line + edge(column + 1), kBlack);
+            }
+        }
+    }
+    return picture;
+}

@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QSizeF>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Quiet zone, in modules, around every symbol the window shows.
 inline constexpr int QrPictureQuietZone = 2;
@@ -34,3 +36,27 @@ QImage DrawQrCode(QSizeF controlSize, const std::u16string& text, bool* hasSymbo
 // The clipboard bitmap: white, with the whole picture scaled without interpolation into
 // QrClipboardTarget.
 QImage MakeClipboardImage(const QImage& picture);
+
+// A symbol's modules with its quiet zone, row by row; Side is 0 when no QR version holds the
+// text.
+struct TQrModules {
+    int Side = 0;      // modules per side, quiet zone included
+    int QuietZone = 0; // light modules on every side
+    std::vector<uint8_t> Dark;
+
+    bool IsBlack(int row, int column) const {
+        return Dark[static_cast<size_t>(row) * static_cast<size_t>(Side) +
+                    static_cast<size_t>(column)] != 0;
+    }
+    // Modules per side of the symbol itself, 21 to 177 (0 without a symbol).
+    int SymbolSide() const { return Side == 0 ? 0 : Side - 2 * QuietZone; }
+};
+
+// The symbol of text (qrAuto, level L) with quietZone light modules around it.
+TQrModules QrModulesOf(const std::u16string& text, int quietZone);
+
+// The window's picture for a screen of devicePixelRatio: the geometry of DrawQrCode in logical
+// pixels (side S, module side S / Columns from the top left), in ceil(S × ratio) device pixels,
+// every module edge rounded to a whole device pixel so that no pixel is grey. The result
+// carries a device pixel ratio of 1.
+QImage DrawQrCodeForScreen(int side, const TQrModules& modules, double devicePixelRatio);
