@@ -3,6 +3,8 @@
 #include "Accessibility.h"
 #include "KVEXInfoFrm.h"
 #include "Logos.h"
+#include "QrDialogs.h"
+#include "QrDragSource.h"
 #include "QrImport.h"
 #include "QrRenderer.h"
 #include "QrZbar.h"
@@ -14,10 +16,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,12 +37,14 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -175,6 +181,14 @@ TDatum DatumOf(const QDate& date) {
     return TDatum{date.year(), date.month(), date.day()};
 }
 
+QAction* NewFileAction(const char* name, const QString& text, QKeySequence shortcut, QMenu* menu) {
+    auto* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    action->setEnabled(false); // only while a symbol is shown
+    return action;
+}
+
 QString MessageOf(const TPayloadResult& result, std::u16string_view fallback) {
     return ToQString(result.Message.empty() ? std::u16string(fallback) : result.Message);
 }
@@ -182,6 +196,11 @@ QString MessageOf(const TPayloadResult& result, std::u16string_view fallback) {
 } // namespace
 
 TKVEX_QR_RozazivazudurDlg::TKVEX_QR_RozazivazudurDlg(QWidget* parent) : QMainWindow(parent) {
+    // The first save proposes the pictures folder; later ones the folder saved to last.
+    fLastSave.Path = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (fLastSave.Path.isEmpty() || !QDir(fLastSave.Path).exists()) {
+        fLastSave.Path = QDir::homePath();
+    }
     CreateControls();
     SetTabOrder();
     ConnectHandlers();
@@ -205,6 +224,14 @@ void TKVEX_QR_RozazivazudurDlg::SetTodaySource(std::function<QDate()> today) {
 
 void TKVEX_QR_RozazivazudurDlg::SetOpenFileChooser(std::function<QString()> chooser) {
     fOpenFileChooser = std::move(chooser);
+}
+
+void TKVEX_QR_RozazivazudurDlg::SetSaveRequester(TSaveRequester requester) {
+    fSaveRequester = std::move(requester);
+}
+
+void TKVEX_QR_RozazivazudurDlg::SetPrintRequester(TPrintRequester requester) {
+    fPrintRequester = std::move(requester);
 }
 
 QString TKVEX_QR_RozazivazudurDlg::SupportMail() {
@@ -235,6 +262,11 @@ void TKVEX_QR_RozazivazudurDlg::CreateControls() {
     mnuQrOeffnen->setVisible(QrReaderAvailable());
     mnuQrAusZwischenablage->setVisible(QrReaderAvailable());
     setAcceptDrops(QrReaderAvailable());
+    mnuDatei->addSeparator(); // reading a symbol in above, getting it out below
+    mnuSpeichernUnter = NewFileAction("mnuSpeichernUnter", QStringLiteral("Speichern unter…"),
+                                      QKeySequence(Qt::CTRL | Qt::Key_S), mnuDatei);
+    mnuDrucken = NewFileAction("mnuDrucken", QStringLiteral("Drucken…"),
+                               QKeySequence(Qt::CTRL | Qt::Key_P), mnuDatei);
     mnuInfo = new QAction(QStringLiteral("&Info"), this);
     mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
     MainMenu1->addAction(mnuInfo);
@@ -297,10 +329,13 @@ QWidget* TKVEX_QR_RozazivazudurDlg::CreateBottomBar() {
     btCopyQRText = new QPushButton(QStringLiteral("Kopiere QR als &Text"), pBottom);
     btCopyQRText->setObjectName(QStringLiteral("btCopyQRText"));
     btCopyQRText->setEnabled(false);
+    btSaveQR = new QPushButton(QStringLiteral("Speichern unter…"), pBottom);
+    btSaveQR->setObjectName(QStringLiteral("btSaveQR"));
+    btSaveQR->setEnabled(false);
 
     auto* layout = new QHBoxLayout(pBottom);
     layout->setContentsMargins(4, 4, 4, 4);
-    for (QPushButton* button : {btGenerateQRCode, btCopyQR, btCopyQRText}) {
+    for (QPushButton* button : {btGenerateQRCode, btCopyQR, btCopyQRText, btSaveQR}) {
         button->setMinimumWidth(190);
         layout->addWidget(button);
     }
@@ -535,6 +570,14 @@ void TKVEX_QR_RozazivazudurDlg::ConnectHandlers() {
     connect(mnuQrOeffnen, &QAction::triggered, this, &TKVEX_QR_RozazivazudurDlg::mnuQrOeffnenClick);
     connect(mnuQrAusZwischenablage, &QAction::triggered, this,
             &TKVEX_QR_RozazivazudurDlg::mnuQrAusZwischenablageClick);
+    connect(mnuSpeichernUnter, &QAction::triggered, this,
+            &TKVEX_QR_RozazivazudurDlg::mnuSpeichernUnterClick);
+    connect(btSaveQR, &QPushButton::clicked, this,
+            &TKVEX_QR_RozazivazudurDlg::mnuSpeichernUnterClick);
+    connect(mnuDrucken, &QAction::triggered, this, &TKVEX_QR_RozazivazudurDlg::mnuDruckenClick);
+    fDragSource = new TQrDragSource(rctQR, ImageBigFtpCode, [this]() -> QMimeData* {
+        return fSymbolShown ? QrMimeData(fMakeQrText) : nullptr;
+    });
     connect(edLatitude, &QLineEdit::editingFinished, this,
             &TKVEX_QR_RozazivazudurDlg::edLatitudeExit);
     connect(edLongitude, &QLineEdit::editingFinished, this,
@@ -651,7 +694,8 @@ void TKVEX_QR_RozazivazudurDlg::btCopyQRClick() {
     if (clipboard == nullptr) {
         return;
     }
-    clipboard->setImage(MakeClipboardImage(fQrPicture));
+    // A symbol too fine for the 200 × 200 bitmap goes over in whole pixels per module.
+    clipboard->setImage(QrClipboardImage(fQrPicture, QrModulesOf(fMakeQrText, QrPictureQuietZone)));
 }
 
 void TKVEX_QR_RozazivazudurDlg::btCopyQRTextClick() {
@@ -763,6 +807,56 @@ void TKVEX_QR_RozazivazudurDlg::ImportQrPayload(const TQrSchritt<TGelesenerPaylo
     }
 }
 
+void TKVEX_QR_RozazivazudurDlg::mnuSpeichernUnterClick() {
+    if (!fSymbolShown) {
+        return;
+    }
+    TQrSaveRequest proposal = fLastSave;
+    proposal.Path =
+        QDir(proposal.Path)
+            .filePath(fQrFileBaseName + QLatin1Char('.') + QrFileSuffix(proposal.Format));
+    const std::optional<TQrSaveRequest> request =
+        fSaveRequester ? fSaveRequester(proposal) : AskQrSaveRequest(this, proposal);
+    if (!request) {
+        return;
+    }
+    fLastSave = *request;
+    fLastSave.Path = QFileInfo(request->Path).absolutePath();
+    const QByteArray bytes = QrFileBytes(*request, fQrCard);
+    const QString failure =
+        bytes.isEmpty() ? QStringLiteral("Der QR-Code konnte nicht als Datei aufbereitet werden.")
+                        : WriteQrFileAtomically(request->Path, bytes);
+    if (!failure.isEmpty()) {
+        ShowMessage(failure);
+    }
+}
+
+void TKVEX_QR_RozazivazudurDlg::mnuDruckenClick() {
+    if (!fSymbolShown) {
+        return;
+    }
+    TQrCard card = fQrCard;
+    card.SymbolMillimetres = fLastSave.SymbolMillimetres;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(card.Caption);
+    TQrPrintResult result = TQrPrintResult::Cancelled;
+    if (fPrintRequester) {
+        if (fPrintRequester(printer, card)) {
+            result = PrintQrCard(printer, card) ? TQrPrintResult::Printed : TQrPrintResult::Failed;
+        }
+    } else {
+        result = ExecQrPrintPreview(this, printer, card);
+    }
+    fLastSave.SymbolMillimetres = card.SymbolMillimetres;
+    if (result == TQrPrintResult::Failed) {
+        ShowMessage(printer.outputFormat() == QPrinter::PdfFormat
+                        ? QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.")
+                              .arg(QDir::toNativeSeparators(printer.outputFileName()))
+                        : QStringLiteral("Der Drucker „%1“ hat den Auftrag nicht angenommen.")
+                              .arg(printer.printerName()));
+    }
+}
+
 void TKVEX_QR_RozazivazudurDlg::edLatitudeExit() {
     // The coordinate is read when the payload is built; leaving the field changes nothing.
 }
@@ -866,22 +960,35 @@ QDate TKVEX_QR_RozazivazudurDlg::Today() const {
 }
 
 void TKVEX_QR_RozazivazudurDlg::BuildFtpQrText() {
-    const TPayloadResult result = MakeFtpQrText(ReadFtpFelder(), ReadGelaendeFelder(),
-                                                DatumOf(Today()), SystemDecimalSeparator());
+    const TFtpFelder ftp = ReadFtpFelder();
+    const TGelaendeFelder gelaende = ReadGelaendeFelder();
+    const TPayloadResult result =
+        MakeFtpQrText(ftp, gelaende, DatumOf(Today()), SystemDecimalSeparator());
     fMakeQrText = result.Text;
+    fQrCard =
+        TQrCard{QStringLiteral("Server FTP QR-Code"), fMakeQrText, QrCardFacts(ftp, gelaende)};
+    fQrFileBaseName = QrSafeFileBaseName(ToQString(gelaende.Ortsbezeichnung),
+                                         QStringLiteral("Server-FTP-QR-Code"));
     ShowQrCode(MessageOf(result, MsgFtpFelderFehlen));
 }
 
 void TKVEX_QR_RozazivazudurDlg::BuildModellQrText() {
-    const TPayloadResult result = MakeModellQrText(ReadModellFelder());
+    const TModellFelder modell = ReadModellFelder();
+    const TPayloadResult result = MakeModellQrText(modell);
     fMakeQrText = result.Text;
+    fQrCard = TQrCard{QStringLiteral("Modell QR-Code"), fMakeQrText, QrCardFacts(modell)};
+    fQrFileBaseName =
+        QrSafeFileBaseName(ToQString(modell.ModellBezeichnung), QStringLiteral("Modell-QR-Code"));
     ShowQrCode(MessageOf(result, MsgKeineModelldaten));
 }
 
 void TKVEX_QR_RozazivazudurDlg::BuildGelaendeQrText() {
-    const TPayloadResult result =
-        MakeGelaendeQrText(ReadGelaendeFelder(), SystemDecimalSeparator());
+    const TGelaendeFelder gelaende = ReadGelaendeFelder();
+    const TPayloadResult result = MakeGelaendeQrText(gelaende, SystemDecimalSeparator());
     fMakeQrText = result.Text;
+    fQrCard = TQrCard{QStringLiteral("Gelände QR-Code"), fMakeQrText, QrCardFacts(gelaende)};
+    fQrFileBaseName =
+        QrSafeFileBaseName(ToQString(gelaende.Ortsbezeichnung), QStringLiteral("Gelände-QR-Code"));
     ShowQrCode(MessageOf(result, MsgKeineGelaendebezeichnung));
 }
 
@@ -895,6 +1002,7 @@ void TKVEX_QR_RozazivazudurDlg::ShowQrCode(const QString& message) {
         btCopyQRText->setEnabled(true);
         ImageBigFtpCode->setAccessibleDescription(
             QrPictureDescription(lbBigQrCodeCaption->text(), QrSubject()));
+        SetExportEnabled(true);
     } else {
         // No QR version holds the payload: there is nothing valid to show or copy.
         fMakeQrText.clear();
@@ -985,6 +1093,7 @@ void TKVEX_QR_RozazivazudurDlg::ClearQrCode() {
     SetQrPicture(fQrPicture);
     btCopyQR->setEnabled(false);
     btCopyQRText->setEnabled(false);
+    SetExportEnabled(false);
     lbQRText->clear();
     ImageBigFtpCode->setAccessibleDescription(NoQrPictureDescription());
     FitPayloadText();
@@ -1004,6 +1113,12 @@ bool TKVEX_QR_RozazivazudurDlg::DrawQrCode() {
 void TKVEX_QR_RozazivazudurDlg::SetQrPicture(const QImage& picture, const std::u16string& text) {
     fQrPicture = picture;
     ImageBigFtpCode->ShowQrPicture(fQrPicture, text);
+}
+
+void TKVEX_QR_RozazivazudurDlg::SetExportEnabled(bool enabled) {
+    btSaveQR->setEnabled(enabled);
+    mnuSpeichernUnter->setEnabled(enabled);
+    mnuDrucken->setEnabled(enabled);
 }
 
 void TKVEX_QR_RozazivazudurDlg::ShowMessage(const QString& message) {

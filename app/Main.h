@@ -5,6 +5,8 @@
 // or the payload on the clipboard while a symbol is shown; "Info" opens the licence dialog.
 
 #include "PayloadBuilder.h"
+#include "QrCard.h"
+#include "QrExport.h"
 #include "QrImageLabel.h"
 
 #include <QDate>
@@ -13,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -27,12 +30,14 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QMenuBar;
+class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
+class TQrDragSource;
 struct TGelesenerPayload;
 template <class T> struct TQrSchritt;
 
@@ -61,6 +66,20 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     // Tests answer with a path here instead; an empty path means the user cancelled.
     void SetOpenFileChooser(std::function<QString()> chooser);
 
+    // Where "Speichern unter…" asks for the file. Empty (the default): the file dialog. Tests
+    // answer with a request, or with nothing for a cancelled dialog.
+    using TSaveRequester = std::function<std::optional<TQrSaveRequest>(const TQrSaveRequest&)>;
+    void SetSaveRequester(TSaveRequester requester);
+
+    // Where "Drucken…" asks for the printer and the size. Empty (the default): the print
+    // preview with Qt's print dialog. Tests set up the printer (a PDF file) and the card's size
+    // and return true to print, false for a cancelled dialog.
+    using TPrintRequester = std::function<bool(QPrinter&, TQrCard&)>;
+    void SetPrintRequester(TPrintRequester requester);
+
+    // Drags the shown symbol out of the picture.
+    TQrDragSource* QrDragSource() const { return fDragSource; }
+
     // The support address the licence dialog names.
     static QString SupportMail();
 
@@ -69,12 +88,15 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     QMenu* mnuDatei;
     QAction* mnuQrOeffnen;
     QAction* mnuQrAusZwischenablage;
+    QAction* mnuSpeichernUnter;
+    QAction* mnuDrucken;
     QAction* mnuInfo;
 
     QWidget* pBottom;
     QPushButton* btGenerateQRCode;
     QPushButton* btCopyQR;
     QPushButton* btCopyQRText;
+    QPushButton* btSaveQR;
 
     QWidget* pLeft;
     QTabWidget* TabControl1;
@@ -149,6 +171,8 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     void mnuInfoClick();
     void mnuQrOeffnenClick();
     void mnuQrAusZwischenablageClick();
+    void mnuSpeichernUnterClick();
+    void mnuDruckenClick();
     void edLatitudeExit();
     void edLongitudeExit();
     void EditReturnPressed();
@@ -168,6 +192,7 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     void ResetQrImage();
     bool DrawQrCode();
     void SetQrPicture(const QImage& picture, const std::u16string& text = {});
+    void SetExportEnabled(bool enabled);
     void ShowMessage(const QString& message);
     void ShowMessageAndReturnTo(const QString& message, QWidget* field);
     QWidget* FieldAtFault(const QString& message) const;
@@ -185,4 +210,12 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     std::function<void(const QString&)> fMessageSink;
     std::function<QDate()> fTodaySource;
     std::function<QString()> fOpenFileChooser;
+
+    // What saving and printing take from the last build, and the choices they remember.
+    TQrCard fQrCard;
+    QString fQrFileBaseName;
+    TQrSaveRequest fLastSave;
+    TSaveRequester fSaveRequester;
+    TPrintRequester fPrintRequester;
+    TQrDragSource* fDragSource = nullptr;
 };

@@ -12,6 +12,7 @@ KVEX_PACKAGES=(
   clang libclang-rt-14-dev valgrind
   locales
   dpkg-dev file desktop-file-utils appstream lintian
+  poppler-utils librsvg2-bin
 )
 
 # Locales the window tests run under besides C.UTF-8: German writes decimals with ",", Egyptian

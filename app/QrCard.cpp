@@ -1,0 +1,186 @@
+#include "QrCard.h"
+
+#include "QrRenderer.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kQuietZone = 4;
+constexpr double kMillimetresPerInch = 25.4;
+constexpr double kCardPaddingMm = 5.0;
+const QColor kCutLine(0xb0, 0xb0, 0xb0);
+
+// The dark modules as one path of row runs, filled in one go: shared edges of neighbouring runs
+// cancel out in the fill, so no seam shows between modules in an anti-aliased viewer.
+QPainterPath SymbolPath(const TQrModules& modules, QPointF topLeft, double moduleSide) {
+    QPainterPath runs;
+    runs.setFillRule(Qt::WindingFill);
+    const int first = modules.QuietZone;
+    const int last = modules.Side - modules.QuietZone;
+    for (int row = first; row < last; ++row) {
+        int column = first;
+        while (column < last) {
+            if (!modules.IsBlack(row, column)) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < last && modules.IsBlack(row, column)) {
+                ++column;
+            }
+            runs.addRect(QRectF(topLeft.x() + (start - first) * moduleSide,
+                                topLeft.y() + (row - first) * moduleSide,
+                                (column - start) * moduleSide, moduleSide));
+        }
+    }
+    return runs;
+}
+
+QFont CardFont(double pointSize, bool bold) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+void AddFact(QStringList& facts, const char* label, const std::u16string& value) {
+    const QString text = QString::fromStdU16String(value).simplified();
+    if (!text.isEmpty()) {
+        facts << QString::fromUtf8(label) + QStringLiteral(": ") + text;
+    }
+}
+
+} // namespace
+
+QStringList QrCardFacts(const TGelaendeFelder& gelaende) {
+    QStringList facts;
+    AddFact(facts, "Gelände", gelaende.Ortsbezeichnung);
+    AddFact(facts, "Ort", gelaende.OrtPlz + u" " + gelaende.OrtOrt);
+    return facts;
+}
+
+QStringList QrCardFacts(const TFtpFelder& ftp, const TGelaendeFelder& gelaende) {
+    QStringList facts = QrCardFacts(gelaende);
+    AddFact(facts, "Server", ftp.FtpServer);
+    AddFact(facts, "Benutzer", ftp.FtpBenutzer);
+    return facts;
+}
+
+QStringList QrCardFacts(const TModellFelder& modell) {
+    QStringList facts;
+    AddFact(facts, "Modell", modell.ModellBezeichnung);
+    AddFact(facts, "Pilot", modell.Pilotenname);
+    return facts;
+}
+
+double PaintQrCard(QPainter& painter, const QRectF& area, const QRectF& paper,
+                   const TQrCard& card) {
+    const TQrModules modules = QrModulesOf(card.Payload, 0);
+    if (modules.Side == 0 || painter.device() == nullptr) {
+        return 0.0;
+    }
+    const double perMm = painter.device()->logicalDpiY() / kMillimetresPerInch;
+    const QFont captionFont = CardFont(20, true);
+    const QFont factFont = CardFont(12, false);
+    const QFontMetricsF captionMetrics(captionFont, painter.device());
+    const QFontMetricsF factMetrics(factFont, painter.device());
+    const double captionHeight = captionMetrics.height();
+    const double factsHeight = static_cast<double>(card.Facts.size()) * factMetrics.lineSpacing();
+    const double padding = kCardPaddingMm * perMm;
+
+    // Everything is centred on the paper. The symbol's ink must lie inside area; with its
+    // quiet zone of (N + 8) modules it must lie on the paper.
+    const int n = modules.Side;
+    const double zoneFactor = static_cast<double>(n + 2 * kQuietZone) / n;
+    const double centre = paper.center().x();
+    const double inkWidth = 2 * std::min(centre - area.left(), area.right() - centre);
+    const double wanted =
+        std::clamp(card.SymbolMillimetres, QrCardMinMillimetres, QrCardMaxMillimetres) * perMm;
+    const double fitHeight =
+        (area.height() - 2 * padding - captionHeight - factsHeight) / zoneFactor;
+    const double side =
+        std::max(0.0, std::min({wanted, inkWidth, paper.width() / zoneFactor, fitHeight}));
+    const double moduleSide = side / n;
+    const double zone = kQuietZone * moduleSide;
+
+    double textWidth = captionMetrics.horizontalAdvance(card.Caption);
+    for (const QString& fact : card.Facts) {
+        textWidth = std::max(textWidth, factMetrics.horizontalAdvance(fact));
+    }
+    textWidth = std::min(textWidth, inkWidth - 2 * padding);
+    const double cardWidth = std::max(side + 2 * zone, textWidth) + 2 * padding;
+    const double cardHeight = 2 * padding + captionHeight + side + 2 * zone + factsHeight;
+    const QRectF cardRect(centre - cardWidth / 2, area.top(), cardWidth, cardHeight);
+    const QRectF textRect(centre - textWidth / 2, area.top(), textWidth, cardHeight);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // A cut line around the card, where the page has room for it outside the quiet zone.
+    if (area.contains(cardRect)) {
+        painter.setPen(QPen(kCutLine, 0.3 * perMm));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(cardRect);
+    }
+
+    painter.setPen(Qt::black);
+    painter.setFont(captionFont);
+    const double captionTop = area.top() + padding;
+    painter.drawText(QRectF(textRect.left(), captionTop, textRect.width(), captionHeight),
+                     Qt::AlignCenter,
+                     captionMetrics.elidedText(card.Caption, Qt::ElideRight, textWidth));
+
+    const QPointF symbolTopLeft(centre - side / 2, captionTop + captionHeight + zone);
+    painter.fillPath(SymbolPath(modules, symbolTopLeft, moduleSide), Qt::black);
+
+    painter.setFont(factFont);
+    double factTop = symbolTopLeft.y() + side + zone;
+    for (const QString& fact : card.Facts) {
+        painter.drawText(
+            QRectF(textRect.left(), factTop, textRect.width(), factMetrics.lineSpacing()),
+            Qt::AlignCenter, factMetrics.elidedText(fact, Qt::ElideRight, textWidth));
+        factTop += factMetrics.lineSpacing();
+    }
+    painter.restore();
+    return side / perMm;
+}
+
+bool PrintQrCard(QPagedPaintDevice& device, const TQrCard& card) {
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return false;
+    }
+    // The painter's origin is the top left corner of the page's paint rectangle.
+    const QPageLayout layout = device.pageLayout();
+    const QRectF paintRect = layout.paintRectPixels(device.logicalDpiX());
+    const QRectF paper =
+        QRectF(layout.fullRectPixels(device.logicalDpiX())).translated(-paintRect.topLeft());
+    PaintQrCard(painter, QRectF(QPointF(0, 0), paintRect.size()), paper, card);
+    return painter.end();
+}
+
+QByteArray QrCardPdf(const TQrCard& card) {
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("KVEX QR-Rozazivazudur"));
+        writer.setTitle(card.Caption);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        if (!PrintQrCard(writer, card)) {
+            return {};
+        }
+    }
+    return pdf;
+}

@@ -1,0 +1,100 @@
+#include "QrDialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QToolBar>
+
+#include <cmath>
+
+namespace {
+
+QSpinBox* NewMillimetreBox(double millimetres, QWidget* parent) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QStringLiteral("sbQrMillimeter"));
+    box->setRange(static_cast<int>(QrCardMinMillimetres), static_cast<int>(QrCardMaxMillimetres));
+    box->setSuffix(QStringLiteral(" mm"));
+    box->setValue(static_cast<int>(std::lround(millimetres)));
+    box->setAccessibleName(QStringLiteral("Größe des QR-Codes in Millimetern"));
+    return box;
+}
+
+} // namespace
+
+std::optional<TQrSaveRequest> AskQrSaveRequest(QWidget* parent, const TQrSaveRequest& proposal) {
+    QFileDialog dialog(parent, QStringLiteral("QR-Code speichern unter"));
+    // Qt's own dialog: the fields for size and module pixels go into its layout.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(QrFileFilters());
+    dialog.selectNameFilter(QrFileFilter(proposal.Format));
+    dialog.selectFile(proposal.Path);
+
+    QSpinBox* millimetres = NewMillimetreBox(proposal.SymbolMillimetres, &dialog);
+    auto* modulePixels = new QSpinBox(&dialog);
+    modulePixels->setObjectName(QStringLiteral("sbQrModulPixel"));
+    modulePixels->setRange(QrMinModulePixels, QrMaxModulePixels);
+    modulePixels->setSuffix(QStringLiteral(" px"));
+    modulePixels->setValue(proposal.ModulePixels);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        const int row = grid->rowCount();
+        auto* sizeLabel = new QLabel(QStringLiteral("Größe des Codes:"), &dialog);
+        sizeLabel->setBuddy(millimetres);
+        grid->addWidget(sizeLabel, row, 0);
+        grid->addWidget(millimetres, row, 1);
+        auto* pixelLabel = new QLabel(QStringLiteral("Pixel je Modul (PNG):"), &dialog);
+        pixelLabel->setBuddy(modulePixels);
+        grid->addWidget(pixelLabel, row + 1, 0);
+        grid->addWidget(modulePixels, row + 1, 1);
+    }
+
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    TQrSaveRequest request;
+    request.Path = dialog.selectedFiles().constFirst();
+    const QString suffix = QFileInfo(request.Path).suffix().toLower();
+    request.Format = QrFileFormatOfFilter(dialog.selectedNameFilter());
+    if (suffix == QrFileSuffix(QrFileFormatOfPath(request.Path))) {
+        request.Format = QrFileFormatOfPath(request.Path);
+    } else {
+        request.Path += QLatin1Char('.') + QrFileSuffix(request.Format);
+    }
+    request.SymbolMillimetres = millimetres->value();
+    request.ModulePixels = modulePixels->value();
+    return request;
+}
+
+TQrPrintResult ExecQrPrintPreview(QWidget* parent, QPrinter& printer, TQrCard& card) {
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Druckvorschau: ") + card.Caption);
+    bool printed = false;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&card, &printed](QPrinter* target) { printed = PrintQrCard(*target, card); });
+    // The size field sits in the preview's own tool bar.
+    if (auto* bar = dialog.findChild<QToolBar*>()) {
+        auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+        QSpinBox* millimetres = NewMillimetreBox(card.SymbolMillimetres, bar);
+        bar->addSeparator();
+        bar->addWidget(new QLabel(QStringLiteral(" Größe des Codes: "), bar));
+        bar->addWidget(millimetres);
+        QObject::connect(millimetres, &QSpinBox::valueChanged, &dialog,
+                         [&card, preview](int value) {
+                             card.SymbolMillimetres = value;
+                             if (preview != nullptr) {
+                                 preview->updatePreview();
+                             }
+                         });
+    }
+    // The preview paints through the same signal; the dialog is accepted only after printing.
+    if (dialog.exec() != QDialog::Accepted) {
+        return TQrPrintResult::Cancelled;
+    }
+    return printed ? TQrPrintResult::Printed : TQrPrintResult::Failed;
+}
