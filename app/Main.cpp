@@ -263,9 +263,9 @@ void TKVEX_QR_RozazivazudurDlg::CreateControls() {
     mnuQrAusZwischenablage->setVisible(QrReaderAvailable());
     setAcceptDrops(QrReaderAvailable());
     mnuDatei->addSeparator(); // reading a symbol in above, getting it out below
-    mnuSpeichernUnter = NewFileAction("mnuSpeichernUnter", QStringLiteral("Speichern unter…"),
+    mnuSpeichernUnter = NewFileAction("mnuSpeichernUnter", QStringLiteral("&Speichern unter…"),
                                       QKeySequence(Qt::CTRL | Qt::Key_S), mnuDatei);
-    mnuDrucken = NewFileAction("mnuDrucken", QStringLiteral("Drucken…"),
+    mnuDrucken = NewFileAction("mnuDrucken", QStringLiteral("&Drucken…"),
                                QKeySequence(Qt::CTRL | Qt::Key_P), mnuDatei);
     mnuInfo = new QAction(QStringLiteral("&Info"), this);
     mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
@@ -329,7 +329,8 @@ QWidget* TKVEX_QR_RozazivazudurDlg::CreateBottomBar() {
     btCopyQRText = new QPushButton(QStringLiteral("Kopiere QR als &Text"), pBottom);
     btCopyQRText->setObjectName(QStringLiteral("btCopyQRText"));
     btCopyQRText->setEnabled(false);
-    btSaveQR = new QPushButton(QStringLiteral("Speichern unter…"), pBottom);
+    // Alt+S belongs to a field on every tab; the button takes Alt+C.
+    btSaveQR = new QPushButton(QStringLiteral("Spei&chern unter…"), pBottom);
     btSaveQR->setObjectName(QStringLiteral("btSaveQR"));
     btSaveQR->setEnabled(false);
 

@@ -234,10 +234,12 @@ void TestQrExport::SaveAs(const TQrSaveRequest& request) {
 
 void TestQrExport::exportControlsFollowTheSymbol() {
     TKVEX_QR_RozazivazudurDlg& w = *fWindow;
-    QCOMPARE(w.btSaveQR->text(), QStringLiteral("Speichern unter…"));
+    // Texts without their mnemonic marks, which the keyboard access chooses.
+    const auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+    QCOMPARE(plain(w.btSaveQR->text()), QStringLiteral("Speichern unter…"));
     QCOMPARE(w.btSaveQR->parentWidget(), w.pBottom);
-    QCOMPARE(w.mnuSpeichernUnter->text(), QStringLiteral("Speichern unter…"));
-    QCOMPARE(w.mnuDrucken->text(), QStringLiteral("Drucken…"));
+    QCOMPARE(plain(w.mnuSpeichernUnter->text()), QStringLiteral("Speichern unter…"));
+    QCOMPARE(plain(w.mnuDrucken->text()), QStringLiteral("Drucken…"));
     QCOMPARE(w.mnuSpeichernUnter->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     QCOMPARE(w.mnuDrucken->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     const QList<QAction*> entries = w.mnuDatei->actions();
