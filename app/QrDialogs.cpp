@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -77,13 +78,16 @@ TQrPrintResult ExecQrPrintPreview(QWidget* parent, QPrinter& printer, TQrCard& c
     bool printed = false;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&card, &printed](QPrinter* target) { printed = PrintQrCard(*target, card); });
-    // The size field sits in the preview's own tool bar.
+    // The size field leads the preview's own tool bar, where it never folds away.
     if (auto* bar = dialog.findChild<QToolBar*>()) {
         auto* preview = dialog.findChild<QPrintPreviewWidget*>();
         QSpinBox* millimetres = NewMillimetreBox(card.SymbolMillimetres, bar);
-        bar->addSeparator();
-        bar->addWidget(new QLabel(QStringLiteral(" Größe des Codes: "), bar));
-        bar->addWidget(millimetres);
+        auto* label = new QLabel(QStringLiteral("Größe des Codes: "), bar);
+        label->setBuddy(millimetres);
+        QAction* first = bar->actions().isEmpty() ? nullptr : bar->actions().constFirst();
+        bar->insertWidget(first, label);
+        bar->insertWidget(first, millimetres);
+        bar->insertSeparator(first);
         QObject::connect(millimetres, &QSpinBox::valueChanged, &dialog,
                          [&card, preview](int value) {
                              card.SymbolMillimetres = value;
@@ -91,6 +95,9 @@ TQrPrintResult ExecQrPrintPreview(QWidget* parent, QPrinter& printer, TQrCard& c
                                  preview->updatePreview();
                              }
                          });
+        // Wide enough for the whole tool bar, print button included.
+        dialog.resize(std::max(dialog.sizeHint().width(), bar->sizeHint().width() + 24),
+                      std::max(dialog.sizeHint().height(), 760));
     }
     // The preview paints through the same signal; the dialog is accepted only after printing.
     if (dialog.exec() != QDialog::Accepted) {

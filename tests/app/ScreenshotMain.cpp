@@ -2,18 +2,21 @@
 // the X server shows it. Run under a virtual X server:
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24"
-//       build-app/tests/app/kvex_screenshot docs/hauptfenster.png [TAB|info]
+//       build-app/tests/app/kvex_screenshot docs/hauptfenster.png [TAB|info|druck|speichern]
 //
 // (one command line).
 //
 // TAB 0, 1 or 2 picks the tab (default 1, the model tab); "info" shoots the licence dialog
-// as the menu item "Info" opens it.
+// as the menu item "Info" opens it; "druck" and "speichern" shoot the print preview and the
+// save dialog of the model symbol as "Drucken…" and "Speichern unter…" open them.
 
 #include "AppTestSupport.h"
 #include "KVEXInfoFrm.h"
 #include "Main.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -21,6 +24,31 @@
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+// Triggers action and saves what the modal dialog it opens shows, once it has had a second to
+// paint; then closes the dialog.
+bool ShootModal(QAction* action, const QString& output) {
+    bool saved = false;
+    int ticks = 0;
+    QTimer poll;
+    poll.setInterval(200);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible() || ++ticks < 5) {
+            return;
+        }
+        poll.stop();
+        saved = dialog->screen()->grabWindow(dialog->winId()).save(output);
+        dialog->reject();
+    });
+    poll.start();
+    action->trigger();
+    return saved;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -37,23 +65,10 @@ int main(int argc, char* argv[]) {
     const QString output = QString::fromLocal8Bit(argv[1]);
     const QString mode = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("1");
     if (mode == QLatin1String("info")) {
-        bool saved = false;
-        QTimer poll;
-        poll.setInterval(200);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<TKVEXLizenzInfoDlg*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible()) {
-                return;
-            }
-            poll.stop();
-            saved = dialog->screen()->grabWindow(dialog->winId()).save(output);
-            dialog->reject();
-        });
-        poll.start();
-        window.mnuInfo->trigger();
-        return saved ? 0 : 1;
+        return ShootModal(window.mnuInfo, output) ? 0 : 1;
     }
-    const int tab = mode.toInt();
+    const bool dialogMode = mode == QLatin1String("druck") || mode == QLatin1String("speichern");
+    const int tab = dialogMode ? 1 : mode.toInt();
     apptest::ClickTab(window.TabControl1, tab);
     apptest::FillForm(&window, {"edOrtsbezeichnung=Wiesenplatz", "edOrtOrt=Wolkenbrunn",
                                 "edFtpServer=sftp.fliegerclub.example", "edFtpBenutzer=flugbuch",
@@ -63,6 +78,11 @@ int main(int argc, char* argv[]) {
                                 "edPilotenname=Erika Muster", "cbSchulungsnachweisVorhanden=1"});
     QTest::mouseClick(window.btGenerateQRCode, Qt::LeftButton);
     QTest::qWait(500);
+    if (dialogMode) {
+        QAction* action =
+            mode == QLatin1String("druck") ? window.mnuDrucken : window.mnuSpeichernUnter;
+        return ShootModal(action, output) ? 0 : 1;
+    }
     const QPixmap shot = window.screen()->grabWindow(window.winId());
     if (!shot.save(output)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
