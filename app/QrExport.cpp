@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -150,16 +151,19 @@ QImage QrSymbolImage(const TQrModules& modules, int modulePixels, double millime
     // Index 0 black, 1 white: a grey-scale PNG of bit depth 1.
     image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     image.fill(1);
+    // Each module row is drawn once into its first pixel line and copied to the others.
+    const auto lineBytes = static_cast<size_t>(image.bytesPerLine());
     for (int row = 0; row < side; ++row) {
+        const int top = row * modulePixels;
         for (int column = 0; column < side; ++column) {
-            if (!IsBlackInExport(modules, row, column)) {
-                continue;
-            }
-            for (int y = row * modulePixels; y < (row + 1) * modulePixels; ++y) {
+            if (IsBlackInExport(modules, row, column)) {
                 for (int x = column * modulePixels; x < (column + 1) * modulePixels; ++x) {
-                    image.setPixel(x, y, 0);
+                    image.setPixel(x, top, 0);
                 }
             }
+        }
+        for (int y = top + 1; y < top + modulePixels; ++y) {
+            std::memcpy(image.scanLine(y), image.constScanLine(top), lineBytes);
         }
     }
     if (millimetres > 0) {
