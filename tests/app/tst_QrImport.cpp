@@ -410,6 +410,20 @@ void TestQrImport::guestDateOfAnEarlierDayIsNamed() {
     const TPayloadResult todays = MakeFtpQrText(ftp, platz, TDatum{2026, 12, 12},
                                                 QLocale::system().decimalPoint().at(0).unicode());
     QCOMPARE(fWindow->MakeQrText(), todays.Text);
+
+    // A day still to come is named too; today's own code needs no word.
+    fMessages.clear();
+    const TPayloadResult later = MakeFtpQrText(ftp, platz, TDatum{2027, 1, 2}, u'.');
+    Open(*fWindow,
+         Save(PictureOf(QString::fromStdU16String(later.Text)), QStringLiteral("spaeter.png")));
+    QCOMPARE(fMessages, QStringList{QStringLiteral("Der Gastzugang im QR-Code gilt für den "
+                                                   "02.01.2027. Der angezeigte Code gilt für "
+                                                   "heute, den 12.12.2026.")});
+    fMessages.clear();
+    Open(*fWindow,
+         Save(PictureOf(QString::fromStdU16String(todays.Text)), QStringLiteral("heute.png")));
+    QVERIFY(fMessages.isEmpty());
+    QCOMPARE(fWindow->MakeQrText(), todays.Text);
 }
 
 void TestQrImport::droppedFileOrPictureIsRead() {
