@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "Main.h"
 #include "PayloadBuilder.h"
+#include "QrExport.h"
 #include "QrImport.h"
 #include "QrRenderer.h"
 
@@ -268,7 +269,8 @@ void TestQrImport::bytesBecomeTextByTheEncodersRules() {
 void TestQrImport::everyTabReadsBackIntoAFreshForm_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("form");
-    QTest::addColumn<QString>("via"); // "file", "picture" (clipboard) or "text" (clipboard)
+    // "file" (saved and opened), "picture" or "text" (copied and pasted)
+    QTest::addColumn<QString>("via");
 
     const QStringList server = {
         QStringLiteral("edFtpServer=sftp.fliegerclub.example"),
@@ -333,8 +335,16 @@ void TestQrImport::everyTabReadsBackIntoAFreshForm() {
                           Qt::LeftButton);
         fresh.mnuQrAusZwischenablage->trigger();
     } else {
-        const QString path = Save(fWindow->QrPicture(), QStringLiteral("code.png"));
-        QVERIFY(!path.isEmpty());
+        // Saved through "Speichern unter…" as a PNG, as the user would.
+        const QString path = fDir->filePath(QStringLiteral("code.png"));
+        fWindow->SetSaveRequester([path](const TQrSaveRequest& proposal) {
+            TQrSaveRequest request = proposal;
+            request.Path = path;
+            request.Format = TQrFileFormat::Png;
+            return std::optional<TQrSaveRequest>(request);
+        });
+        fWindow->mnuSpeichernUnter->trigger();
+        QVERIFY(QFile::exists(path));
         Open(fresh, path);
     }
 
