@@ -238,21 +238,23 @@ void TestAccessibility::focusChainFollowsForm_data() {
 
     const QStringList site = {"edOrtsbezeichnung", "edOrtStrasse", "edOrtPlz",
                               "edOrtOrt",          "edLatitude",   "edLongitude"};
+    const QStringList model = {"edModellBezeichnung",
+                               "lbModellTypen",
+                               "lbModellMotorTypen",
+                               "cbGewichtsklasse",
+                               "cbFrequenz",
+                               "edPilotenname",
+                               "edKanal",
+                               "cbSchulungsnachweisVorhanden",
+                               "cbEinzelflugerfassung"};
     QTest::newRow("server with site")
         << int(FtpTab) << site + QStringList{"rbSFTPMode",      "cbFtpGastZugang", "edFtpServer",
                                              "edFtpBenutzer",   "edFtpPasswort",   "edFtpPort",
                                              "edFtpVerzeichnis"};
-    QTest::newRow("model") << int(ModellTab)
-                           << QStringList{"edModellBezeichnung",
-                                          "lbModellTypen",
-                                          "lbModellMotorTypen",
-                                          "cbGewichtsklasse",
-                                          "cbFrequenz",
-                                          "edPilotenname",
-                                          "edKanal",
-                                          "cbSchulungsnachweisVorhanden",
-                                          "cbEinzelflugerfassung"};
+    QTest::newRow("model") << int(ModellTab) << model;
     QTest::newRow("site") << int(GelaendeTab) << site;
+    // With a symbol shown every button of the bottom bar takes part.
+    QTest::newRow("model, symbol shown") << int(ModellTab) << model;
 }
 
 void TestAccessibility::focusChainFollowsForm() {
@@ -260,6 +262,11 @@ void TestAccessibility::focusChainFollowsForm() {
     QFETCH(QStringList, fields);
 
     ActivateTab(tab);
+    if (QString(QTest::currentDataTag()).endsWith(QLatin1String("symbol shown"))) {
+        apptest::FillForm(fWindow.get(), {"lbModellTypen=0", "lbModellMotorTypen=0"});
+        QTest::mouseClick(fWindow->btGenerateQRCode, Qt::LeftButton);
+        QVERIFY(fWindow->btCopyQR->isEnabled());
+    }
     // After the fields come the bottom bar's enabled buttons as they stand, then the tabs again.
     QStringList expected = fields;
     for (int i = 0; i < fWindow->pBottom->layout()->count(); ++i) {
