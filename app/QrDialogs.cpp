@@ -36,6 +36,13 @@ std::optional<TQrSaveRequest> AskQrSaveRequest(QWidget* parent, const TQrSaveReq
     dialog.setNameFilters(QrFileFilters());
     dialog.selectNameFilter(QrFileFilter(proposal.Format));
     dialog.selectFile(proposal.Path);
+    // A name typed without suffix gets the chosen format's, inside the dialog: the file it
+    // then asks about before overwriting is the one that gets written.
+    dialog.setDefaultSuffix(QrFileSuffix(proposal.Format));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) {
+                         dialog.setDefaultSuffix(QrFileSuffix(QrFileFormatOfFilter(filter)));
+                     });
 
     QSpinBox* millimetres = NewMillimetreBox(proposal.SymbolMillimetres, &dialog);
     auto* modulePixels = new QSpinBox(&dialog);

@@ -4,11 +4,14 @@
 
 #include "AppTestSupport.h"
 #include "Main.h"
+#include "QrDialogs.h"
 #include "QrDragSource.h"
 #include "QrExport.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
@@ -23,6 +26,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -181,6 +185,7 @@ class TestQrExport : public QObject {
     void savedFileScans();
     void saveProposesNameFromForm_data();
     void saveProposesNameFromForm();
+    void saveDialogNamesTheFileItWrites();
     void failedSaveLeavesNoFileAndSaysWhy_data();
     void failedSaveLeavesNoFileAndSaysWhy();
     void printedCardScansAtChosenSize_data();
@@ -230,6 +235,52 @@ void TestQrExport::GenerateModell(const QString& payload) {
 void TestQrExport::SaveAs(const TQrSaveRequest& request) {
     fWindow->SetSaveRequester([request](const TQrSaveRequest&) { return request; });
     QTest::mouseClick(fWindow->btSaveQR, Qt::LeftButton);
+}
+
+// A name typed without suffix must carry the chosen format's suffix inside the dialog already:
+// the file the dialog asks about before overwriting is then the file that gets written.
+void TestQrExport::saveDialogNamesTheFileItWrites() {
+    QString pngName;
+    QString svgName;
+    bool seen = false;
+    int ticks = 0;
+    QTimer driver;
+    driver.setInterval(20);
+    // Drives the dialog once it runs; rejects every dialog after ten seconds whatever happens,
+    // so that the test can never wait for ever.
+    connect(&driver, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            if (++ticks > 500) {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (auto* stray = qobject_cast<QDialog*>(widget)) {
+                        stray->reject();
+                    }
+                }
+            }
+            return;
+        }
+        driver.stop();
+        seen = true;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (name != nullptr && types != nullptr) {
+            name->setText(QStringLiteral("karte"));
+            pngName = dialog->selectedFiles().value(0);
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Down); // the user picks the next format: SVG
+            svgName = dialog->selectedFiles().value(0);
+        }
+        dialog->reject();
+    });
+    driver.start();
+    TQrSaveRequest proposal;
+    proposal.Path = fFolder.filePath(QStringLiteral("Wiese.png"));
+    proposal.Format = TQrFileFormat::Png;
+    QVERIFY(!AskQrSaveRequest(fWindow.get(), proposal));
+    QVERIFY(seen);
+    QCOMPARE(QFileInfo(pngName).fileName(), QStringLiteral("karte.png"));
+    QCOMPARE(QFileInfo(svgName).fileName(), QStringLiteral("karte.svg"));
 }
 
 void TestQrExport::exportControlsFollowTheSymbol() {
