@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "Logos.h"
 #include "Main.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
 
     QApplication application(argc, argv);
     ApplyApplicationIdentity();
+    InstallQtTranslations();
     QApplication::setWindowIcon(QIcon(MakeKvexLogo(64)));
 
     TKVEX_QR_RozazivazudurDlg window;

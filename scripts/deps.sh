@@ -13,6 +13,7 @@ KVEX_PACKAGES=(
   locales
   dpkg-dev file desktop-file-utils appstream lintian
   poppler-utils librsvg2-bin
+  qt6-translations-l10n
 )
 
 # Locales the window tests run under besides C.UTF-8: German writes decimals with ",", Egyptian
