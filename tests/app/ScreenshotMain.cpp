@@ -13,6 +13,7 @@
 #include "AppTestSupport.h"
 #include "KVEXInfoFrm.h"
 #include "Main.h"
+#include "QtTranslations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,6 +57,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s OUTPUT.png [TAB|info]\n", argv[0]);
         return 2;
     }
+    InstallQtTranslations(); // as the tool does: Qt's own dialogs in German
     TKVEX_QR_RozazivazudurDlg window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
