@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -25,10 +26,46 @@ QSpinBox* NewMillimetreBox(double millimetres, QWidget* parent) {
     return box;
 }
 
+// The file a typed name stands for and its format: a suffix png, svg or pdf chooses the format,
+// any other name gets the suffix of the format chosen in the filter.
+QString QrSavePath(const QString& typed, TQrFileFormat filterFormat, TQrFileFormat* format) {
+    const QString suffix = QFileInfo(typed).suffix().toLower();
+    if (suffix == QrFileSuffix(QrFileFormatOfPath(typed))) {
+        *format = QrFileFormatOfPath(typed);
+        return typed;
+    }
+    *format = filterFormat;
+    return typed + QLatin1Char('.') + QrFileSuffix(filterFormat);
+}
+
+// Qt's file dialog that turns the typed name into the file actually written before it accepts,
+// so that its question before overwriting is about that file (a name like "St. Peter" has a
+// suffix of its own, which the dialog's default suffix leaves alone).
+class TQrSaveDialog : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QString typed = selectedFiles().value(0);
+        TQrFileFormat format = TQrFileFormat::Png;
+        const QString path = QrSavePath(typed, QrFileFormatOfFilter(selectedNameFilter()), &format);
+        if (!typed.isEmpty() && !QFileInfo(typed).isDir() && path != typed) {
+            // The suffix goes onto the name as typed: selectFile would leave a focused field.
+            auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name != nullptr && !name->text().isEmpty() && typed.endsWith(name->text())) {
+                name->setText(name->text() + path.mid(typed.size()));
+            } else {
+                selectFile(path);
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 std::optional<TQrSaveRequest> AskQrSaveRequest(QWidget* parent, const TQrSaveRequest& proposal) {
-    QFileDialog dialog(parent, QStringLiteral("QR-Code speichern unter"));
+    TQrSaveDialog dialog(parent, QStringLiteral("QR-Code speichern unter"));
     // Qt's own dialog: the fields for size and module pixels go into its layout.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -66,14 +103,8 @@ std::optional<TQrSaveRequest> AskQrSaveRequest(QWidget* parent, const TQrSaveReq
         return std::nullopt;
     }
     TQrSaveRequest request;
-    request.Path = dialog.selectedFiles().constFirst();
-    const QString suffix = QFileInfo(request.Path).suffix().toLower();
-    request.Format = QrFileFormatOfFilter(dialog.selectedNameFilter());
-    if (suffix == QrFileSuffix(QrFileFormatOfPath(request.Path))) {
-        request.Format = QrFileFormatOfPath(request.Path);
-    } else {
-        request.Path += QLatin1Char('.') + QrFileSuffix(request.Format);
-    }
+    request.Path = QrSavePath(dialog.selectedFiles().constFirst(),
+                              QrFileFormatOfFilter(dialog.selectedNameFilter()), &request.Format);
     request.SymbolMillimetres = millimetres->value();
     request.ModulePixels = modulePixels->value();
     return request;

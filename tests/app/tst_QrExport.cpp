@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
@@ -186,6 +187,7 @@ class TestQrExport : public QObject {
     void saveProposesNameFromForm_data();
     void saveProposesNameFromForm();
     void saveDialogNamesTheFileItWrites();
+    void saveDialogAsksBeforeReplacingTheFileItWrites();
     void failedSaveLeavesNoFileAndSaysWhy_data();
     void failedSaveLeavesNoFileAndSaysWhy();
     void printedCardScansAtChosenSize_data();
@@ -281,6 +283,61 @@ void TestQrExport::saveDialogNamesTheFileItWrites() {
     QVERIFY(seen);
     QCOMPARE(QFileInfo(pngName).fileName(), QStringLiteral("karte.png"));
     QCOMPARE(QFileInfo(svgName).fileName(), QStringLiteral("karte.svg"));
+}
+
+// A typed name with a dot of its own ("St. Peter") gets the format's suffix on saving: the dialog
+// must ask about that file before it is replaced.
+void TestQrExport::saveDialogAsksBeforeReplacingTheFileItWrites() {
+    const QString existing = fFolder.filePath(QStringLiteral("St. Peter neu.png"));
+    {
+        QFile old(existing);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("alt");
+    }
+    QString question;
+    int step = 0;
+    int ticks = 0;
+    QTimer driver;
+    driver.setInterval(20);
+    // Types the name and saves, answers "No" to the question, then cancels. Rejects every
+    // dialog after ten seconds whatever happens, so that the test never waits for ever.
+    connect(&driver, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (step == 0 && dialog != nullptr) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name == nullptr) {
+                dialog->reject();
+                return;
+            }
+            name->setText(QStringLiteral("St. Peter neu"));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            step = 1;
+        } else if (step == 1 && box != nullptr) {
+            question = box->text();
+            box->reject();
+            step = 2;
+        } else if (step >= 1 && dialog != nullptr) {
+            dialog->reject();
+            driver.stop();
+        } else if (++ticks > 500) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* stray = qobject_cast<QDialog*>(widget)) {
+                    stray->reject();
+                }
+            }
+        }
+    });
+    driver.start();
+    TQrSaveRequest proposal;
+    proposal.Path = fFolder.filePath(QStringLiteral("Wiese.png"));
+    const std::optional<TQrSaveRequest> request = AskQrSaveRequest(fWindow.get(), proposal);
+    QVERIFY2(!request, qPrintable(request ? request->Path : QString()));
+    QVERIFY2(question.contains(QStringLiteral("St. Peter neu.png")), qPrintable(question));
+    QFile old(existing);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("alt"));
 }
 
 void TestQrExport::exportControlsFollowTheSymbol() {
