@@ -132,7 +132,8 @@ QString QrSafeFileBaseName(const QString& name, const QString& fallback) {
     while (!safe.isEmpty() && isTrimmed(safe.front())) {
         safe.remove(0, 1);
     }
-    safe.truncate(80);
+    // Never half of a surrogate pair: it would reach the file system as a replacement mark.
+    safe.truncate(safe.size() > 80 && safe.at(79).isHighSurrogate() ? 79 : 80);
     while (!safe.isEmpty() && isTrimmed(safe.back())) {
         safe.chop(1);
     }

@@ -717,6 +717,12 @@ void TestQrExport::safeFileBaseName_data() {
     QTest::newRow("only dots") << QStringLiteral("...") << QStringLiteral("QR-Code");
     QTest::newRow("empty") << QString() << QStringLiteral("QR-Code");
     QTest::newRow("long") << QString(300, QLatin1Char('x')) << QString(80, QLatin1Char('x'));
+    QTest::newRow("astral character across the cut")
+        << QString(79, QLatin1Char('x')) + QStringLiteral("\U0001F6E9yy")
+        << QString(79, QLatin1Char('x'));
+    QTest::newRow("astral character before the cut")
+        << QString(78, QLatin1Char('x')) + QStringLiteral("\U0001F6E9yy")
+        << QString(78, QLatin1Char('x')) + QStringLiteral("\U0001F6E9");
 }
 
 void TestQrExport::safeFileBaseName() {
