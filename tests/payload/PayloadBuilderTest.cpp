@@ -97,7 +97,11 @@ class CoordinateMarksTest : public testing::TestWithParam<char16_t> {
 
 INSTANTIATE_TEST_SUITE_P(Separators, CoordinateMarksTest, testing::Values(u'.', u',', u'\u066B'),
                          [](const testing::TestParamInfo<char16_t>& separator) {
-                             return "U" + std::to_string(static_cast<int>(separator.param));
+                             // Appended, not joined: gcc 12 warns falsely (-Wrestrict) on
+                             // "U" + temporary at -O3.
+                             std::string name = "U";
+                             name += std::to_string(static_cast<int>(separator.param));
+                             return name;
                          });
 
 TEST_P(CoordinateMarksTest, EitherMarkReadsTheSameNumber) {
