@@ -1,4 +1,5 @@
 #include "KVEX_Funktionen.h"
+#include "ExecutableVersion.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -39,6 +40,13 @@ void SetUrlOpener(std::function<bool(const QUrl&)> opener) {
 }
 
 QString GetVersionText() {
+#ifdef Q_OS_WIN
+    if (const auto version = ReadExecutableVersion()) {
+        return QStringLiteral("Version: ") + version->productVersion + QLatin1Char(' ') +
+               version->comments;
+    }
+    // Without a version resource (never so in the built program) the build's own values stand in.
+#endif
     return QStringLiteral("Version: ") + QStringLiteral(KVEX_PRODUCT_VERSION) + QLatin1Char(' ') +
            QStringLiteral(KVEX_VERSION_COMMENTS);
 }

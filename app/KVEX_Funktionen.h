@@ -18,5 +18,6 @@ bool OpenUrl(const QString& address, bool showError);
 // Replaces the desktop's "open" action, for tests; an empty function restores it.
 void SetUrlOpener(std::function<bool(const QUrl&)> opener);
 
-// "Version: " + product version + " " + comments, e.g. "Version: 2.0.0.0 ".
+// "Version: " + product version + " " + comments, e.g. "Version: 2.0.0.0 ". On Windows both are
+// read from the running executable's version resource.
 QString GetVersionText();

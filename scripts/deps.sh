@@ -26,7 +26,7 @@ KVEX_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev ninja-build
   qt6-base-dev qt6-base-dev-tools googletest
   autoconf automake libtool gettext autopoint
-  librsvg2-bin icoutils wine wine64 fonts-wine xvfb xauth zip nsis libzbar-dev
+  libzbar-dev librsvg2-bin icoutils wine wine64 fonts-wine xvfb xauth zip unzip nsis zbar-tools
 )
 
 # Lists the given packages (default: KVEX_PACKAGES) that are not installed.

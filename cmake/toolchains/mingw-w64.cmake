@@ -41,7 +41,7 @@ endforeach()
 
 # Test programs (and GoogleTest's discovery) run under wine, in a private prefix, finding
 # those DLLs where they were built.
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/../../scripts/windows/wine.sh)
   string(REPLACE ";" ":" _kvex_dll_path "${KVEX_WINDOWS_DLL_DIRS}")
   get_filename_component(_kvex_wine "${CMAKE_CURRENT_LIST_DIR}/../../scripts/windows/wine.sh"
                          ABSOLUTE)

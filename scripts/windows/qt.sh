@@ -40,22 +40,37 @@ fi
 
 exec 3>&1 1>&2
 mkdir -p "$cache"
+# One build at a time; a second caller waits for it and then reuses its result.
+exec 9>"$cache/lock"
+flock 9
+if [ -f "$cache/installed" ]; then
+  printf '%s\n' "$prefix" >&3
+  exit 0
+fi
 work=$cache/work
-rm -rf "$work" "$prefix"
-mkdir -p "$work"
-cd "$work"
-source "$here/apt-source.sh"
-kvex_apt_source qt6-base "$qt_deb_version" "$work"
-src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+# A build that was stopped (a timeout, a closed session) goes on where it stopped, when the
+# toolchain file it was configured with is still there.
+configured_toolchain=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$work/build/CMakeCache.txt" 2>/dev/null || true)
+if [ ! -f "$work/configured" ] || [ ! -f "$configured_toolchain" ]; then
+  rm -rf "$work" "$prefix"
+  mkdir -p "$work"
+  cd "$work"
+  source "$here/apt-source.sh"
+  kvex_apt_source qt6-base "$qt_deb_version" "$work"
+  src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 
-echo "== Configuring Qt $qt_version for Windows ($cache)"
-cmake -S "$src" -B "$work/build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  "${qt_flags[@]}" </dev/null >"$work/configure.log"
+  echo "== Configuring Qt $qt_version for Windows ($cache)"
+  # A copy of the toolchain file, so that the build does not depend on this checkout.
+  cp "$toolchain" "$work/mingw-w64.cmake"
+  cmake -S "$src" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$work/mingw-w64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    "${qt_flags[@]}" </dev/null >"$work/configure.log"
+  touch "$work/configured"
+fi
 echo "== Building Qt (takes about a quarter of an hour on two cores)"
 started=$SECONDS
-nice -n 10 cmake --build "$work/build" -j "${KVEX_QT_JOBS:-2}" </dev/null >"$work/build.log" || {
+nice -n 10 cmake --build "$work/build" -j "${KVEX_QT_JOBS:-2}" </dev/null >>"$work/build.log" || {
   tail -n 60 "$work/build.log"
   exit 1
 }
