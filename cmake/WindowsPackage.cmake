@@ -68,7 +68,7 @@ kvex_install_windows_runtime(Unspecified EXECUTABLES $<TARGET_FILE:kvex-qr-rozaz
                              MODULES ${_kvex_plugin_files})
 
 set(CPACK_PACKAGE_NAME "KVEX QR-Rozazivazudur")
-set(CPACK_PACKAGE_VENDOR "KVEX")
+set(CPACK_PACKAGE_VENDOR "Torvix Vereinssoftware GbR")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME kvex-qr-rozazivazudur-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "KVEX QR-Rozazivazudur")
@@ -84,6 +84,7 @@ if(KVEX_MAKENSIS)
   set(CPACK_NSIS_MUI_UNIICON ${_kvex_ico})
   set(CPACK_NSIS_INSTALLED_ICON_NAME kvex-qr-rozazivazudur.exe)
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
   set(CPACK_PACKAGE_EXECUTABLES kvex-qr-rozazivazudur "KVEX QR-Rozazivazudur")
   # The installer's own file name: the zip's name with "-setup".
