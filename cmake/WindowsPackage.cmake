@@ -59,9 +59,10 @@ function(kvex_install_windows_runtime component)
     set(KVEX_OBJDUMP \"${CMAKE_OBJDUMP}\")
     set(KVEX_STRIP \"${CMAKE_STRIP}\")
     set(KVEX_MINGW_LIB_DIR \"/usr/x86_64-w64-mingw32/lib\")
+    set(KVEX_NAMES_DIR \"${CMAKE_BINARY_DIR}/dll-names-${component}\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/WindowsRuntime.cmake\")
     kvex_install_runtime_dlls(\"\${CMAKE_INSTALL_PREFIX}\"
-                              EXECUTABLES \"${arg_EXECUTABLES}\" MODULES \"${arg_MODULES}\")
+                              EXECUTABLES ${arg_EXECUTABLES} MODULES ${arg_MODULES})
   " COMPONENT ${component} ${exclude})
 endfunction()
 kvex_install_windows_runtime(Unspecified EXECUTABLES $<TARGET_FILE:kvex-qr-rozazivazudur>

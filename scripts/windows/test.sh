@@ -30,8 +30,8 @@ KVEX_E2E_OUT="Z:$PWD/$out" KVEX_SCREENSHOT=${KVEX_SCREENSHOT:-} \
 
 for picture in "$out"/server.png "$out"/model.png "$out"/site.png; do
   expected=${picture%.png}.payload
-  # zbarimg ends the raw bytes with a newline of its own.
-  if ! cmp -s <(zbarimg --quiet --raw -Sbinary "$picture" | head -c -1) "$expected"; then
+  # In binary mode zbarimg writes the symbol's bytes as they are, with no newline.
+  if ! cmp -s <(zbarimg --quiet --raw -Sbinary "$picture" 2>/dev/null) "$expected"; then
     echo "FAIL: $picture does not decode to $(cat "$expected")" >&2
     exit 1
   fi
