@@ -7,6 +7,7 @@
 #   4. package (build-package/): the Debian package, checked with desktop-file-validate,
 #                            appstreamcli, lintian, and its unpacked program asked --version
 #   5. fuzz  (build-fuzz/):  every libFuzzer target for a minute each (KVEX_FUZZ_SECONDS)
+#   6. windows (build-windows/): the Windows build's unit tests and real window under wine
 # Exits non-zero on any failure. New steps go at the end, in a section of their own.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -42,5 +43,9 @@ scripts/package.sh
 
 section "5. Fuzzing (preset fuzz, build-fuzz/)"
 scripts/fuzz.sh "${KVEX_FUZZ_SECONDS:-60}"
+
+section "6. Windows build under wine (preset windows, build-windows/)"
+# The first run on a machine builds Qt for Windows into ~/.cache (about a quarter of an hour).
+scripts/windows/test.sh
 
 section "All checks passed"
