@@ -24,4 +24,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   timeout 300 "$wine" wineboot --init </dev/null >/dev/null 2>&1
   timeout 120 wineserver -w || true
 fi
+# Qt does not find wine's Tahoma, which the dialog fonts are substituted by, and falls back to the
+# first family it knows while GDI draws with another: line edits then show no text at all. Point
+# the dialog fonts at a family both see.
+if [ ! -f "$WINEPREFIX/.kvex-fonts" ]; then
+  for font in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma"; do
+    timeout 120 "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+      /v "$font" /t REG_SZ /d "DejaVu Sans" /f </dev/null >/dev/null 2>&1
+  done
+  timeout 120 wineserver -w || true
+  touch "$WINEPREFIX/.kvex-fonts"
+fi
 exec timeout "${KVEX_WINE_TIMEOUT:-600}" "$wine" "$@" </dev/null

@@ -25,7 +25,6 @@
 
 #include <memory>
 
-#include <windows.h>
 
 namespace {
 
@@ -48,11 +47,6 @@ QImage Shown(QWidget* widget) {
         ->grabWindow(window->winId(), origin.x(), origin.y(), widget->width(), widget->height())
         .toImage()
         .convertToFormat(QImage::Format_ARGB32);
-}
-
-bool RunningUnderWine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 // Pixels darker than mid grey inside the frame of a line edit.
@@ -138,13 +132,10 @@ void TestWindowsEndToEnd::presetTextsAreDrawn() {
     auto* edit = fWindow->findChild<QLineEdit*>(field);
     QVERIFY(edit != nullptr);
     QCOMPARE(edit->text(), preset);
+    // Without the focus the field shows no caret, so dark pixels inside it are its text.
+    QVERIFY(!edit->hasFocus());
 
     QImage withText;
-    if (RunningUnderWine()) {
-        // Seen with wine 8.0 on Xvfb: labels, buttons and tabs draw their text, line edits draw
-        // none, with wine's own fonts installed and in the Fusion style alike. Cause not found.
-        QEXPECT_FAIL("", "wine 8.0 draws no text in line edits", Abort);
-    }
     QTRY_VERIFY_WITH_TIMEOUT((withText = Shown(edit), DarkPixelsInside(withText) > 0), 5000);
     const int darkWithText = DarkPixelsInside(withText);
     Save(field + QStringLiteral("-field.png"), withText);
@@ -152,8 +143,8 @@ void TestWindowsEndToEnd::presetTextsAreDrawn() {
     edit->clear();
     QImage empty;
     QTRY_VERIFY_WITH_TIMEOUT((empty = Shown(edit), DarkPixelsInside(empty) < darkWithText), 5000);
-    // The text, not the caret, makes the difference: a caret is one pixel wide.
-    QVERIFY2(darkWithText - DarkPixelsInside(empty) >= 2 * (edit->height() - 8) / 3,
+    // More than a stray pixel: even the thin "/" leaves several dark ones.
+    QVERIFY2(darkWithText - DarkPixelsInside(empty) >= 5,
              qPrintable(QStringLiteral("%1 dark pixels with the text, %2 without")
                             .arg(darkWithText)
                             .arg(DarkPixelsInside(empty))));
