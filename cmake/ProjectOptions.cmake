@@ -5,11 +5,6 @@ target_compile_options(kvex_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
 if(KVEX_WERROR)
   target_compile_options(kvex_options INTERFACE -Werror)
 endif()
-# MinGW's GCC 12 inlines std::u16string joins into memcpy calls that -Wrestrict wrongly
-# reports as overlapping (GCC bug 105329).
-if(MINGW AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(kvex_options INTERFACE -Wno-restrict)
-endif()
 
 if(KVEX_SANITIZE)
   # Applied globally so that GoogleTest's own objects agree with ours.
