@@ -840,21 +840,17 @@ void TKVEX_QR_RozazivazudurDlg::mnuDruckenClick() {
     card.SymbolMillimetres = fLastSave.SymbolMillimetres;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(card.Caption);
-    TQrPrintResult result = TQrPrintResult::Cancelled;
+    std::optional<QString> failure;
     if (fPrintRequester) {
         if (fPrintRequester(printer, card)) {
-            result = PrintQrCard(printer, card) ? TQrPrintResult::Printed : TQrPrintResult::Failed;
+            failure = PrintQrCardTo(printer, card);
         }
     } else {
-        result = ExecQrPrintPreview(this, printer, card);
+        failure = ExecQrPrintPreview(this, printer, card);
     }
     fLastSave.SymbolMillimetres = card.SymbolMillimetres;
-    if (result == TQrPrintResult::Failed) {
-        ShowMessage(printer.outputFormat() == QPrinter::PdfFormat
-                        ? QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.")
-                              .arg(QDir::toNativeSeparators(printer.outputFileName()))
-                        : QStringLiteral("Der Drucker „%1“ hat den Auftrag nicht angenommen.")
-                              .arg(printer.printerName()));
+    if (failure && !failure->isEmpty()) {
+        ShowMessage(*failure);
     }
 }
 

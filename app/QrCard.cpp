@@ -19,6 +19,7 @@ constexpr int kQuietZone = 4;
 constexpr double kMillimetresPerInch = 25.4;
 constexpr double kCardPaddingMm = 5.0;
 const QColor kCutLine(0xb0, 0xb0, 0xb0);
+constexpr int kPdfResolution = 1200; // QPdfWriter's own
 
 // The dark modules as one path of row runs, filled in one go: shared edges of neighbouring runs
 // cancel out in the fill, so no seam shows between modules in an anti-aliased viewer.
@@ -169,6 +170,13 @@ bool PrintQrCard(QPagedPaintDevice& device, const TQrCard& card) {
 }
 
 QByteArray QrCardPdf(const TQrCard& card) {
+    return QrCardPdf(card,
+                     QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                 QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter),
+                     kPdfResolution);
+}
+
+QByteArray QrCardPdf(const TQrCard& card, const QPageLayout& layout, int resolution) {
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
@@ -176,8 +184,8 @@ QByteArray QrCardPdf(const TQrCard& card) {
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("KVEX QR-Rozazivazudur"));
         writer.setTitle(card.Caption);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        writer.setResolution(resolution);
+        writer.setPageLayout(layout);
         if (!PrintQrCard(writer, card)) {
             return {};
         }

@@ -12,6 +12,7 @@
 
 #include <string>
 
+class QPageLayout;
 class QPainter;
 class QPagedPaintDevice;
 
@@ -46,3 +47,6 @@ bool PrintQrCard(QPagedPaintDevice& device, const TQrCard& card);
 
 // The card as a one-page A4 PDF with margins of 15 mm.
 QByteArray QrCardPdf(const TQrCard& card);
+// The card as a one-page PDF on the page of layout, at resolution dots per inch. Empty when
+// nothing could be painted.
+QByteArray QrCardPdf(const TQrCard& card, const QPageLayout& layout, int resolution);

@@ -110,12 +110,13 @@ std::optional<TQrSaveRequest> AskQrSaveRequest(QWidget* parent, const TQrSaveReq
     return request;
 }
 
-TQrPrintResult ExecQrPrintPreview(QWidget* parent, QPrinter& printer, TQrCard& card) {
+std::optional<QString> ExecQrPrintPreview(QWidget* parent, QPrinter& printer, TQrCard& card) {
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Druckvorschau: ") + card.Caption);
-    bool printed = false;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&card, &printed](QPrinter* target) { printed = PrintQrCard(*target, card); });
+    QString failure;
+    QObject::connect(
+        &dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+        [&card, &failure](QPrinter* target) { failure = PrintQrCardTo(*target, card); });
     // The size field leads the preview's own tool bar, where it never folds away.
     if (auto* bar = dialog.findChild<QToolBar*>()) {
         auto* preview = dialog.findChild<QPrintPreviewWidget*>();
@@ -139,7 +140,7 @@ TQrPrintResult ExecQrPrintPreview(QWidget* parent, QPrinter& printer, TQrCard& c
     }
     // The preview paints through the same signal; the dialog is accepted only after printing.
     if (dialog.exec() != QDialog::Accepted) {
-        return TQrPrintResult::Cancelled;
+        return std::nullopt;
     }
-    return printed ? TQrPrintResult::Printed : TQrPrintResult::Failed;
+    return failure;
 }

@@ -16,9 +16,8 @@ class QWidget;
 // is then appended. Nothing when the user cancels.
 std::optional<TQrSaveRequest> AskQrSaveRequest(QWidget* parent, const TQrSaveRequest& proposal);
 
-enum class TQrPrintResult { Cancelled, Printed, Failed };
-
 // Qt's print preview of card on printer, with a field for the symbol's side in millimetres;
-// its print button opens Qt's print dialog and prints. card.SymbolMillimetres ends as the
-// size last chosen.
-TQrPrintResult ExecQrPrintPreview(QWidget* parent, QPrinter& printer, TQrCard& card);
+// its print button opens Qt's print dialog and prints through PrintQrCardTo.
+// card.SymbolMillimetres ends as the size last chosen. Nothing when the user cancels, else
+// PrintQrCardTo's answer: the empty text when printed, or the message why not.
+std::optional<QString> ExecQrPrintPreview(QWidget* parent, QPrinter& printer, TQrCard& card);

@@ -5,12 +5,19 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMimeData>
+#include <QPaintEngine>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -48,8 +55,14 @@ QString Quoted(const QString& path) {
     return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
 }
 
-// Why path cannot be written, in the user's words.
-QString SaveFailureReason(const QString& path, const QSaveFile& file, qint64 size) {
+constexpr auto kNoSpace = "Auf dem Datenträger ist nicht genug Platz frei.";
+
+// Why path cannot be written, in the user's words. A full disk is told by the failed write
+// itself; the free space of the folder is only a guess for failures that say less.
+QString SaveFailureReason(const QString& path, const QSaveFile& file, qint64 size, bool noSpace) {
+    if (noSpace) {
+        return QString::fromUtf8(kNoSpace);
+    }
     const QFileInfo target(path);
     if (target.isDir()) {
         return QStringLiteral("Unter diesem Namen gibt es schon einen Ordner.");
@@ -65,6 +78,10 @@ QString SaveFailureReason(const QString& path, const QSaveFile& file, qint64 siz
     if (folder.absoluteFilePath() != target.absolutePath()) {
         return QStringLiteral("Den Ordner %1 gibt es nicht.").arg(Quoted(target.absolutePath()));
     }
+    const QStorageInfo storage(folder.absoluteFilePath());
+    if (storage.isValid() && storage.isReadOnly()) {
+        return QStringLiteral("Der Datenträger ist schreibgeschützt.");
+    }
     if (!folder.isWritable()) {
         return QStringLiteral("Im Ordner %1 fehlt die Schreibberechtigung.")
             .arg(Quoted(folder.filePath()));
@@ -72,17 +89,31 @@ QString SaveFailureReason(const QString& path, const QSaveFile& file, qint64 siz
     if (target.exists() && !target.isWritable()) {
         return QStringLiteral("Die vorhandene Datei ist schreibgeschützt.");
     }
-    const QStorageInfo storage(folder.absoluteFilePath());
     if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < size) {
-        return QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei.");
+        return QString::fromUtf8(kNoSpace);
     }
     return QStringLiteral("Die Datei konnte nicht geschrieben werden (Meldung des Systems: %1).")
         .arg(file.errorString());
 }
 
-QString SaveFailure(const QString& path, const QSaveFile& file, qint64 size) {
+QString SaveFailure(const QString& path, const QSaveFile& file, qint64 size, bool noSpace = false) {
     return QStringLiteral("Die Datei %1 konnte nicht gespeichert werden. %2")
-        .arg(Quoted(path), SaveFailureReason(path, file, size));
+        .arg(Quoted(path), SaveFailureReason(path, file, size, noSpace));
+}
+
+// Forces the written bytes onto the disk while the old file is still in place: a file system
+// that finds out only then that it is full (a network share) must not replace it.
+bool SyncToDisk(QSaveFile& file, bool* noSpace) {
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        *noSpace = errno == ENOSPC || errno == EDQUOT;
+        return false;
+    }
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(noSpace);
+#endif
+    return true;
 }
 
 } // namespace
@@ -250,16 +281,46 @@ QByteArray QrFileBytes(const TQrSaveRequest& request, const TQrCard& card) {
 
 QString WriteQrFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered write succeeds into memory, and the error of the real write at
+    // close would be lost, the empty file linked into place all the same.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return SaveFailure(path, file, bytes.size());
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString message = SaveFailure(path, file, bytes.size());
-        file.cancelWriting();
-        return message;
+    bool noSpace = false;
+    qint64 written = 0;
+    while (written < bytes.size() && file.error() == QFileDevice::NoError) {
+        const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
+        if (step <= 0) {
+            break;
+        }
+        written += step;
     }
-    if (!file.commit()) {
-        return SaveFailure(path, file, bytes.size());
+    if (written != bytes.size() || file.error() != QFileDevice::NoError) {
+        // Qt reports a full disk on write as a resource error.
+        noSpace = file.error() == QFileDevice::ResourceError;
+    } else if (SyncToDisk(file, &noSpace) && file.commit()) {
+        return {};
+    }
+    const QString message = SaveFailure(path, file, bytes.size(), noSpace);
+    file.cancelWriting();
+    return message;
+}
+
+QString PrintQrCardTo(QPrinter& printer, const TQrCard& card) {
+    // The preview paints through a picture engine of its own, whatever output was chosen.
+    const bool toPdfFile = printer.outputFormat() == QPrinter::PdfFormat &&
+                           !printer.outputFileName().isEmpty() &&
+                           printer.paintEngine()->type() == QPaintEngine::Pdf;
+    if (toPdfFile) {
+        const QString path = printer.outputFileName();
+        const QByteArray pdf = QrCardPdf(card, printer.pageLayout(), printer.resolution());
+        return pdf.isEmpty() ? QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.")
+                                   .arg(Quoted(path))
+                             : WriteQrFileAtomically(path, pdf);
+    }
+    if (!PrintQrCard(printer, card)) {
+        return QStringLiteral("Der Drucker „%1“ hat den Auftrag nicht angenommen.")
+            .arg(printer.printerName());
     }
     return {};
 }

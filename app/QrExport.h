@@ -13,6 +13,7 @@
 #include <string>
 
 class QMimeData;
+class QPrinter;
 
 inline constexpr int QrExportQuietZone = 4;
 // Pixels per module of a saved or dragged PNG, 2 to 40.
@@ -61,6 +62,12 @@ QByteArray QrFileBytes(const TQrSaveRequest& request, const TQrCard& card);
 // on failure neither a partial file nor a changed old file remains. Returns the empty text on
 // success, else a German message naming the file and the reason.
 QString WriteQrFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Prints card on printer, as the print dialog set it up. A PDF file chosen there is made in
+// memory and written by WriteQrFileAtomically, so that a full disk leaves no truncated file;
+// a printer (or the print preview) is painted on directly. Returns the empty text on success,
+// else a German message naming the file or the printer.
+QString PrintQrCardTo(QPrinter& printer, const TQrCard& card);
 
 // What "Kopiere QR Grafik" puts on the clipboard for picture (the window's S × S picture of
 // the symbol of modules, quiet zone 2). The 200 × 200 bitmap while it gets at least two pixels
