@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QShortcut>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -85,4 +87,16 @@ QString QrPictureDescription(const QString& caption, const QString& subject) {
 
 QString NoQrPictureDescription() {
     return QStringLiteral("kein QR Code");
+}
+
+void AddTabTurnKeys(QTabWidget* tabs) {
+    for (const auto& [key, step] :
+         {std::pair{Qt::Key_PageDown, 1}, std::pair{Qt::Key_PageUp, -1}}) {
+        auto* turn = new QShortcut(QKeySequence(Qt::CTRL | key), tabs);
+        turn->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(turn, &QShortcut::activated, tabs, [tabs, step = step] {
+            const int count = tabs->count();
+            tabs->setCurrentIndex((tabs->currentIndex() + step + count) % count);
+        });
+    }
 }

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QListWidget;
+class QTabWidget;
 class QWidget;
 
 // The name a field is announced by: its label's text without the mnemonic mark and the colon,
@@ -20,6 +21,10 @@ void TieLabelToField(QLabel* label, QWidget* field);
 // Tells screen readers what Qt's item views leave unsaid: that an entry was ticked or unticked
 // (Space or a click), and, when the list takes the focus, which entry is current.
 void AnnounceCheckListChanges(QListWidget* list);
+
+// Strg+Bild ab and Strg+Bild auf turn tabs to the next and the previous tab, round the end, as
+// elsewhere; Qt's tab widget itself knows only Strg+Tab.
+void AddTabTurnKeys(QTabWidget* tabs);
 
 // What the QR picture shows, in the words of the caption above it: "Modell QR-Code für ASW 28",
 // or the caption alone when there is no subject.

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "FormStyle.h"
+
 #include <QCommandLineParser>
 #include <QGuiApplication>
 
@@ -31,7 +33,7 @@ QString HelpText() {
                "  -v, --version  die Version anzeigen\n"
                "\n"
                "Dazu kommen Qts eigene Optionen wie -platform und -style.\n")
-        .arg(kProgramName, kApplicationName);
+        .arg(kProgramName, KvexAppName());
 }
 
 TCommandLineResult Refused(const QString& reason) {
@@ -86,7 +88,7 @@ TCommandLineResult ParseCommandLine(const QStringList& arguments) {
 }
 
 void ApplyApplicationIdentity() {
-    QCoreApplication::setApplicationName(kApplicationName);
+    QCoreApplication::setApplicationName(KvexAppName());
     QCoreApplication::setOrganizationName(QStringLiteral("Torvix Vereinssoftware"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KVEX_PRODUCT_VERSION));
     QGuiApplication::setDesktopFileName(kProgramName);

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-// What the desktop entry, the window title and Qt's dialogs call the tool.
-inline const QString kApplicationName = QStringLiteral("KVEX QR-Rozazivazudur");
 // The installed program, its desktop entry and icon.
 inline const QString kProgramName = QStringLiteral("kvex-qr-rozazivazudur");
 

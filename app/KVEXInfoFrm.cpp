@@ -1,5 +1,6 @@
 #include "KVEXInfoFrm.h"
 
+#include "FormStyle.h"
 #include "KVEX_Funktionen.h"
 #include "Logos.h"
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QColor kMoccasin(0xff, 0xe4, 0xb5);
 const QColor kLightYellow(0xff, 0xff, 0xe0);
 
 // Lines 1 to 11 of the memo; the placeholders are filled in by Execute.
@@ -35,13 +35,6 @@ const QStringList kLizenzText = {
     QStringLiteral("Ein Anspruch auf Pflege, Weiterentwicklung oder Unterstützung besteht nicht."),
 };
 
-void SetBackground(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 } // namespace
 
 TKVEXLizenzInfoDlg::TKVEXLizenzInfoDlg(QWidget* parent) : QDialog(parent) {
@@ -50,8 +43,8 @@ TKVEXLizenzInfoDlg::TKVEXLizenzInfoDlg(QWidget* parent) : QDialog(parent) {
 
     Rectangle8 = new QFrame(this);
     Rectangle8->setObjectName(QStringLiteral("Rectangle8"));
-    Rectangle8->setFixedHeight(33);
-    SetBackground(Rectangle8, kMoccasin);
+    Rectangle8->setFixedHeight(FormTitleBandHeight);
+    SetBackground(Rectangle8, FormBandColour);
     Label21 = new QLabel(QStringLiteral("Lizenzinformationen"), Rectangle8);
     Label21->setObjectName(QStringLiteral("Label21"));
     Label21->setAlignment(Qt::AlignCenter);

@@ -4,44 +4,40 @@
 // with the payload text underneath, or the builder's message; the copy buttons put the picture
 // or the payload on the clipboard while a symbol is shown; "Info" opens the licence dialog.
 
-#include "PayloadBuilder.h"
+#include "FormPages.h"
+#include "QrBuild.h"
 #include "QrCard.h"
 #include "QrExport.h"
-#include "QrImageLabel.h"
+#include "QrSymbolPanel.h"
 
 #include <QDate>
 #include <QImage>
 #include <QMainWindow>
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
 class QMenu;
 class QMenuBar;
 class QPrinter;
 class QPushButton;
-class QRadioButton;
-class QScrollArea;
 class QTabWidget;
-class QVBoxLayout;
 class QWidget;
 class TQrDragSource;
 struct TGelesenerPayload;
 template <class T> struct TQrSchritt;
 
-class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
+// The form's controls, named as their object names, are the pages' and the panel's: the window
+// holds the same pointers and never writes those widgets itself.
+class TKVEX_QR_RozazivazudurDlg : public QMainWindow,
+                                  public TGelaendeControls,
+                                  public TFtpControls,
+                                  public TModellControls,
+                                  public TQrPanelControls {
     Q_OBJECT
 
   public:
@@ -49,10 +45,10 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     ~TKVEX_QR_RozazivazudurDlg() override;
 
     // The last payload built; empty while no valid payload exists.
-    const std::u16string& MakeQrText() const { return fMakeQrText; }
+    const std::u16string& MakeQrText() const { return fPanel->LastBuild().Payload; }
 
     // The picture the image control shows: S × S, white while no symbol is shown.
-    const QImage& QrPicture() const { return fQrPicture; }
+    const QImage& QrPicture() const { return fPanel->Picture(); }
 
     // Where the window's modal messages go. Empty (the default): a message box with an OK
     // button. Tests record the messages here instead of clicking them away.
@@ -78,12 +74,12 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     void SetPrintRequester(TPrintRequester requester);
 
     // Drags the shown symbol out of the picture.
-    TQrDragSource* QrDragSource() const { return fDragSource; }
+    TQrDragSource* QrDragSource() const { return fPanel->DragSource(); }
 
     // The support address the licence dialog names.
     static QString SupportMail();
 
-    // The form's controls, named as their object names.
+    // The window's own controls, named as their object names.
     QMenuBar* MainMenu1;
     QMenu* mnuDatei;
     QAction* mnuQrOeffnen;
@@ -104,46 +100,7 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     QWidget* tsModelldaten;
     QWidget* tsGelaendeDaten;
 
-    QGroupBox* gbQRCode;
-    QLabel* lbBigQrCodeCaption;
-    QLabel* KVEXLogo;
-    QFrame* rctQR;
-    TQrImageLabel* ImageBigFtpCode;
-    QLabel* lbQRText;
-
-    QGroupBox* gbGelaende;
-    QLabel* Image1;
-    QLineEdit* edOrtsbezeichnung;
-    QLineEdit* edOrtStrasse;
-    QLineEdit* edOrtPlz;
-    QLineEdit* edOrtOrt;
-    QLineEdit* edLatitude;
-    QLineEdit* edLongitude;
-
-    QGroupBox* gbFTP;
-    QGroupBox* gbFTPMode;
-    QRadioButton* rbSFTPMode;
-    QRadioButton* rbFTPSMode;
-    QCheckBox* cbFtpGastZugang;
-    QLineEdit* edFtpServer;
-    QLineEdit* edFtpBenutzer;
-    QLineEdit* edFtpPasswort;
-    QLineEdit* edFtpPort;
-    QLineEdit* edFtpVerzeichnis;
-
-    QGroupBox* gbModell;
-    QLineEdit* edModellBezeichnung;
-    QListWidget* lbModellTypen;
-    QListWidget* lbModellMotorTypen;
-    QComboBox* cbGewichtsklasse;
-    QComboBox* cbFrequenz;
-    QLineEdit* edPilotenname;
-    QLineEdit* edKanal;
-    QCheckBox* cbSchulungsnachweisVorhanden;
-    QCheckBox* cbEinzelflugerfassung;
-
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // An image file or a picture dropped onto the window is read like an opened one.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -151,12 +108,8 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
   private:
     // Building the form.
     void CreateControls();
+    void CreateMenu();
     QWidget* CreateBottomBar();
-    QGroupBox* CreateQrArea();
-    QGroupBox* CreateGelaendeBox();
-    QGroupBox* CreateFtpBox();
-    QGroupBox* CreateModellBox();
-    QLineEdit* NewEdit(const char* name);
     void SetTabOrder();
     void ConnectHandlers();
 
@@ -177,45 +130,27 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow {
     void edLongitudeExit();
     void EditReturnPressed();
 
-    // Form and picture.
-    TGelaendeFelder ReadGelaendeFelder() const;
-    TFtpFelder ReadFtpFelder() const;
-    TModellFelder ReadModellFelder() const;
-    void FillModellListen();
-    static uint8_t CheckedItemsToSet(const QListWidget* list);
+    TFormPage* CurrentPage() const;
+    TFormPage* PageOf(TPayloadArt art) const;
     QDate Today() const;
-    void BuildFtpQrText();
-    void BuildModellQrText();
-    void BuildGelaendeQrText();
-    void ShowQrCode(const QString& message);
-    void ClearQrCode();
-    void ResetQrImage();
-    bool DrawQrCode();
-    void SetQrPicture(const QImage& picture, const std::u16string& text = {});
-    void SetExportEnabled(bool enabled);
+    // Builds the code of page and shows it, or its message.
+    void ShowQrCode(const TFormPage& page);
+    void SetSymbolControlsEnabled(bool enabled);
     void ShowMessage(const QString& message);
     void ShowMessageAndReturnTo(const QString& message, QWidget* field);
-    QWidget* FieldAtFault(const QString& message) const;
-    QString QrSubject() const;
-    void FitPayloadText();
     void ImportQrPicture(const TQrSchritt<QImage>& picture);
     void ImportQrPayload(const TQrSchritt<TGelesenerPayload>& payload);
 
-    std::u16string fMakeQrText;
-    QImage fQrPicture;
-    bool fSymbolShown = false;
-    QVBoxLayout* fFtpTabLayout = nullptr;
-    QVBoxLayout* fGelaendeTabLayout = nullptr;
-    QScrollArea* fQrTextScroll = nullptr;
+    TFtpPage* fFtpPage = nullptr;
+    TModellPage* fModellPage = nullptr;
+    TGelaendePage* fGelaendePage = nullptr;
+    TQrSymbolPanel* fPanel = nullptr;
     std::function<void(const QString&)> fMessageSink;
     std::function<QDate()> fTodaySource;
     std::function<QString()> fOpenFileChooser;
 
-    // What saving and printing take from the last build, and the choices they remember.
-    TQrCard fQrCard;
-    QString fQrFileBaseName;
+    // What saving and printing remember: the folder saved to last and the sizes chosen.
     TQrSaveRequest fLastSave;
     TSaveRequester fSaveRequester;
     TPrintRequester fPrintRequester;
-    TQrDragSource* fDragSource = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "QrCard.h"
 
+#include "FormStyle.h"
 #include "QrRenderer.h"
 
 #include <QBuffer>
@@ -182,7 +183,7 @@ QByteArray QrCardPdf(const TQrCard& card, const QPageLayout& layout, int resolut
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setCreator(QStringLiteral("KVEX QR-Rozazivazudur"));
+        writer.setCreator(KvexAppName());
         writer.setTitle(card.Caption);
         writer.setResolution(resolution);
         writer.setPageLayout(layout);

@@ -1,25 +1,15 @@
 #include "QrImport.h"
 
-#include "Main.h"
 #include "QrZbar.h"
 
 #include <QBuffer>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QLocale>
 #include <QMimeData>
 #include <QPainter>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
-#include <QSignalBlocker>
 #include <QStringDecoder>
-#include <QTabWidget>
 #include <QUrl>
 
 #include <algorithm>
@@ -35,11 +25,6 @@ template <class T> TQrSchritt<T> Refused(const QString& message) {
 
 QString DateText(const QDate& date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
-}
-
-char16_t SystemDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    return point.isEmpty() ? u'.' : point.at(0).unicode();
 }
 
 TQrSchritt<QImage> ReadWith(QImageReader& reader, const QString& what) {
@@ -90,92 +75,6 @@ QImage GreyOnWhite(const QImage& picture) {
         std::copy_n(grey.constScanLine(y), grey.width(), canvas.scanLine(y + margin) + margin);
     }
     return canvas;
-}
-
-void SetText(QLineEdit* edit, const std::u16string& text) {
-    edit->setText(QString::fromStdU16String(text));
-}
-
-void SetChecked(QListWidget* list, uint8_t bits) {
-    for (int k = 0; k < list->count(); ++k) {
-        list->item(k)->setCheckState(k < 8 && (bits >> k) & 1u ? Qt::Checked : Qt::Unchecked);
-    }
-}
-
-// A coordinate as the window would read it: the payload's mark becomes the local one.
-QString LocalKoordinate(std::u16string text, char16_t mark) {
-    const char16_t local = SystemDecimalSeparator();
-    for (char16_t& c : text) {
-        if (c == mark) {
-            c = local;
-        }
-    }
-    return QString::fromStdU16String(text);
-}
-
-// The first text that does not fit its field, as a message; empty when all fit.
-QString TooLong(const TGelesenerPayload& payload, const TKVEX_QR_RozazivazudurDlg& window) {
-    if (payload.Art != TPayloadArt::paModell) {
-        return {}; // the site and server fields take any length
-    }
-    const struct {
-        const std::u16string& Text;
-        const QLineEdit* Edit;
-        const char* Label;
-    } fields[] = {
-        {payload.Modell.Kanal, window.edKanal, "Kanal"},
-        {payload.Modell.Pilotenname, window.edPilotenname, "Pilotenname"},
-    };
-    for (const auto& field : fields) {
-        if (field.Text.size() > static_cast<std::size_t>(field.Edit->maxLength())) {
-            return QStringLiteral("Der QR-Code trägt im Feld \"%1\" %2 Zeichen, das Feld fasst "
-                                  "höchstens %3.")
-                .arg(QLatin1String(field.Label))
-                .arg(field.Text.size())
-                .arg(field.Edit->maxLength());
-        }
-    }
-    return {};
-}
-
-void ApplyGelaende(TKVEX_QR_RozazivazudurDlg& window, const TGelesenerPayload& payload) {
-    const TGelaendeFelder& g = payload.Gelaende;
-    SetText(window.edOrtsbezeichnung, g.Ortsbezeichnung);
-    if (!payload.GelaendeVorhanden) {
-        return; // only the blank name travelled
-    }
-    SetText(window.edOrtStrasse, g.OrtStrasse);
-    SetText(window.edOrtPlz, g.OrtPlz);
-    SetText(window.edOrtOrt, g.OrtOrt);
-    window.edLatitude->setText(LocalKoordinate(g.Latitude, payload.DecimalSeparator));
-    window.edLongitude->setText(LocalKoordinate(g.Longitude, payload.DecimalSeparator));
-}
-
-void ApplyFtp(TKVEX_QR_RozazivazudurDlg& window, const TFtpFelder& ftp) {
-    {
-        // The mode's own handler would move the port and build twice; the payload says both.
-        const QSignalBlocker blockSftp(window.rbSFTPMode);
-        const QSignalBlocker blockFtps(window.rbFTPSMode);
-        (ftp.FtpsMode ? window.rbFTPSMode : window.rbSFTPMode)->setChecked(true);
-    }
-    window.cbFtpGastZugang->setChecked(ftp.FtpGastZugang);
-    SetText(window.edFtpServer, ftp.FtpServer);
-    SetText(window.edFtpBenutzer, ftp.FtpBenutzer);
-    SetText(window.edFtpPasswort, ftp.FtpPasswort);
-    SetText(window.edFtpPort, ftp.FtpPort);
-    SetText(window.edFtpVerzeichnis, ftp.FtpVerzeichnis);
-}
-
-void ApplyModell(TKVEX_QR_RozazivazudurDlg& window, const TModellFelder& modell) {
-    SetChecked(window.lbModellTypen, modell.ModellTypen.Bits());
-    SetChecked(window.lbModellMotorTypen, modell.MotorTypen.Bits());
-    window.cbGewichtsklasse->setCurrentIndex(modell.Gewichtsklasse);
-    window.cbFrequenz->setCurrentIndex(modell.Frequenz);
-    SetText(window.edKanal, modell.Kanal);
-    SetText(window.edPilotenname, modell.Pilotenname);
-    SetText(window.edModellBezeichnung, modell.ModellBezeichnung);
-    window.cbSchulungsnachweisVorhanden->setChecked(modell.SchulungsnachweisVorhanden);
-    window.cbEinzelflugerfassung->setChecked(modell.Einzelflugerfassung);
 }
 
 } // namespace
@@ -311,33 +210,7 @@ TQrSchritt<TGelesenerPayload> ReadQrPayloadText(std::u16string_view text) {
     return {std::move(lesung.Payload), {}};
 }
 
-QString ApplyQrPayload(TKVEX_QR_RozazivazudurDlg& window, const TGelesenerPayload& payload,
-                       const QDate& heute) {
-    if (const QString message = TooLong(payload, window); !message.isEmpty()) {
-        return message;
-    }
-    QWidget* tab = window.tsModelldaten;
-    if (payload.Art == TPayloadArt::paFtp) {
-        tab = window.tsFTPDaten;
-    } else if (payload.Art == TPayloadArt::paGelaende) {
-        tab = window.tsGelaendeDaten;
-    }
-    window.TabControl1->setCurrentWidget(tab);
-
-    switch (payload.Art) {
-    case TPayloadArt::paFtp:
-        ApplyFtp(window, payload.Ftp);
-        ApplyGelaende(window, payload);
-        break;
-    case TPayloadArt::paGelaende:
-        ApplyGelaende(window, payload);
-        break;
-    case TPayloadArt::paModell:
-        ApplyModell(window, payload.Modell);
-        break;
-    }
-    window.btGenerateQRCode->click();
-
+QString QrGastDatumHinweis(const TGelesenerPayload& payload, const QDate& heute) {
     if (!payload.GastDatum) {
         return {};
     }

@@ -5,10 +5,10 @@
 //   picture                  →  bytes        ScanQrPicture (zbar, binary mode)
 //   bytes                    →  text         QrBytesToText (the encoder's byte rules)
 //   text                     →  records      ParsePayload (payload/)
-//   records                  →  form         ApplyQrPayload (the only step touching widgets)
+//   records                  →  form         the form page of the payload's kind (FormPages.h)
 //
-// Every step but the last is a pure function: it gives its value, or no value and a German
-// message saying why. Nothing reaches the form unless every step before succeeded.
+// Every step here is a pure function: it gives its value, or no value and a German message
+// saying why. Nothing reaches the form unless every step before succeeded.
 
 #include "PayloadParser.h"
 
@@ -23,7 +23,6 @@
 
 class QIODevice;
 class QMimeData;
-class TKVEX_QR_RozazivazudurDlg;
 
 // A step's value, or its German message.
 template <class T> struct TQrSchritt {
@@ -60,10 +59,6 @@ TQrSchritt<TGelesenerPayload> ReadQrPicture(const QImage& picture);
 // Text → records: the parser's refusal as the step's message.
 TQrSchritt<TGelesenerPayload> ReadQrPayloadText(std::u16string_view text);
 
-// Fills the window's form from the records: the payload's tab becomes active, the fields the
-// payload carries are set (the others keep their values), and the symbol is generated as
-// "Generiere QR Code" would. Refuses, with the form untouched, a text longer than its field
-// holds. Returns a message to show, or the empty text: a guest date other than `heute` is
-// named (the generated code is for today).
-QString ApplyQrPayload(TKVEX_QR_RozazivazudurDlg& window, const TGelesenerPayload& payload,
-                       const QDate& heute);
+// What the user must know after a server payload was applied to the form: a guest date other
+// than heute is named, since the code generated from the form is for today. Empty otherwise.
+QString QrGastDatumHinweis(const TGelesenerPayload& payload, const QDate& heute);

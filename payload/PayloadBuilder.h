@@ -41,6 +41,11 @@ struct TModellFelder {
     bool Einzelflugerfassung = false; // tags the payload "Timer#"
 };
 
+// The most characters a model's pilot name and channel hold, in the form and wherever a record
+// is read from elsewhere. Every other text field takes any length.
+inline constexpr int32_t MaxPilotennameZeichen = 50;
+inline constexpr int32_t MaxKanalZeichen = 20;
+
 struct TDatum {
     int32_t Jahr = 0;
     int32_t Monat = 0;

@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
@@ -132,6 +134,33 @@ void FillForm(QWidget* form, const QStringList& assignments) {
             QFAIL(qPrintable(QStringLiteral("cannot fill ") + name));
         }
     }
+}
+
+// Runs an installed tool; fails the test when it is missing or fails.
+bool RunTool(const QString& program, const QStringList& arguments) {
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        qWarning("%s is missing: scripts/deps.sh installs it", qPrintable(program));
+        return false;
+    }
+    QProcess process;
+    process.start(path, arguments);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// Page 1 of a PDF as grey pixels at dpi, rendered by poppler.
+QImage RenderPdf(const QString& pdf, int dpi) {
+    const QString prefix = pdf + QStringLiteral("-page");
+    if (!RunTool(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
+                  QStringLiteral("-singlefile"), pdf, prefix})) {
+        return {};
+    }
+    return QImage(prefix + QStringLiteral(".pgm"));
 }
 
 } // namespace apptest

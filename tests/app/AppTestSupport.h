@@ -46,4 +46,10 @@ void ClickTab(QTabWidget* tabs, int index);
 // the value is 1; a radio button is clicked.
 void FillForm(QWidget* form, const QStringList& assignments);
 
+// Runs an installed tool; fails the test when it is missing or fails.
+bool RunTool(const QString& program, const QStringList& arguments);
+
+// Page 1 of a PDF file as grey pixels at dpi, rendered by poppler's pdftoppm.
+QImage RenderPdf(const QString& pdf, int dpi);
+
 } // namespace apptest

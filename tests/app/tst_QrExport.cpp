@@ -55,36 +55,9 @@ QString NameOf(const QString& payload) {
     return payload.mid(24, payload.size() - 28);
 }
 
-// Runs an installed tool; fails the test when it is missing or fails.
-bool RunTool(const QString& program, const QStringList& arguments) {
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty()) {
-        qWarning("%s is missing: scripts/deps.sh installs it", qPrintable(program));
-        return false;
-    }
-    QProcess process;
-    process.start(path, arguments);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-        qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-        return false;
-    }
-    return true;
-}
-
-// Page 1 of a PDF as grey pixels at dpi, rendered by poppler.
-QImage RenderPdf(const QString& pdf, int dpi) {
-    const QString prefix = pdf + QStringLiteral("-page");
-    if (!RunTool(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
-                  QStringLiteral("-singlefile"), pdf, prefix})) {
-        return {};
-    }
-    return QImage(prefix + QStringLiteral(".pgm"));
-}
-
 QString PdfText(const QString& pdf) {
     const QString text = pdf + QStringLiteral(".txt");
-    if (!RunTool(QStringLiteral("pdftotext"), {pdf, text})) {
+    if (!apptest::RunTool(QStringLiteral("pdftotext"), {pdf, text})) {
         return {};
     }
     QFile file(text);
@@ -97,10 +70,10 @@ QString PdfText(const QString& pdf) {
 // The SVG rasterised by librsvg at dpi (its millimetre size gives the pixel size).
 QImage RenderSvg(const QString& svg, int dpi) {
     const QString png = svg + QStringLiteral(".png");
-    if (!RunTool(QStringLiteral("rsvg-convert"),
-                 {QStringLiteral("-d"), QString::number(dpi), QStringLiteral("-p"),
-                  QString::number(dpi), QStringLiteral("-b"), QStringLiteral("white"),
-                  QStringLiteral("-o"), png, svg})) {
+    if (!apptest::RunTool(QStringLiteral("rsvg-convert"),
+                          {QStringLiteral("-d"), QString::number(dpi), QStringLiteral("-p"),
+                           QString::number(dpi), QStringLiteral("-b"), QStringLiteral("white"),
+                           QStringLiteral("-o"), png, svg})) {
         return {};
     }
     return QImage(png);
@@ -453,7 +426,7 @@ void TestQrExport::savedFileScans() {
     }
     case TQrFileFormat::Pdf: {
         const int dpi = DpiFor(symbolSide, millimetres);
-        scanned = RenderPdf(request.Path, dpi);
+        scanned = apptest::RenderPdf(request.Path, dpi);
         QVERIFY(!scanned.isNull());
         VerifyPrintedSide(scanned, dpi, symbolSide, millimetres);
         QVERIFY(PdfText(request.Path).contains(QStringLiteral("Modell QR-Code")));
@@ -596,7 +569,7 @@ void TestQrExport::printedCardScansAtChosenSize() {
     QVERIFY(fMessages.isEmpty());
 
     const int dpi = DpiFor(symbolSide, millimetres);
-    const QImage page = RenderPdf(pdf, dpi);
+    const QImage page = apptest::RenderPdf(pdf, dpi);
     QVERIFY(!page.isNull());
     VerifyPrintedSide(page, dpi, symbolSide, millimetres);
     const auto decoded = apptest::DecodePicture(page);
@@ -631,7 +604,7 @@ void TestQrExport::printedServerCardNeverShowsPassword() {
     }
     QVERIFY(!text.contains(QStringLiteral("Geheim")));
     QVERIFY(!text.contains(QStringLiteral("Passwort")));
-    const QImage page = RenderPdf(pdf, 300);
+    const QImage page = apptest::RenderPdf(pdf, 300);
     QCOMPARE(apptest::DecodePicture(page),
              std::optional<std::string>(apptest::PayloadBytes(payload)));
 }
