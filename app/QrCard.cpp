@@ -22,9 +22,9 @@ constexpr double kCardPaddingMm = 5.0;
 const QColor kCutLine(0xb0, 0xb0, 0xb0);
 constexpr int kPdfResolution = 1200; // QPdfWriter's own
 
-// The dark modules as one path of row runs, filled in one go: shared edges of neighbouring runs
-// cancel out in the fill, so no seam shows between modules in an anti-aliased viewer.
-QPainterPath SymbolPath(const TQrModules& modules, QPointF topLeft, double moduleSide) {
+} // namespace
+
+QPainterPath QrSymbolPath(const TQrModules& modules, QPointF topLeft, double moduleSide) {
     QPainterPath runs;
     runs.setFillRule(Qt::WindingFill);
     const int first = modules.QuietZone;
@@ -48,12 +48,16 @@ QPainterPath SymbolPath(const TQrModules& modules, QPointF topLeft, double modul
     return runs;
 }
 
-QFont CardFont(double pointSize, bool bold) {
+QFont QrPrintFont(double pointSize, bool bold) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(pointSize);
     font.setBold(bold);
+    // No ligatures: the PDF's text must read and copy as typed ("fl", not U+FB02).
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
+
+namespace {
 
 void AddFact(QStringList& facts, const char* label, const std::u16string& value) {
     const QString text = QString::fromStdU16String(value).simplified();
@@ -92,8 +96,8 @@ double PaintQrCard(QPainter& painter, const QRectF& area, const QRectF& paper,
         return 0.0;
     }
     const double perMm = painter.device()->logicalDpiY() / kMillimetresPerInch;
-    const QFont captionFont = CardFont(20, true);
-    const QFont factFont = CardFont(12, false);
+    const QFont captionFont = QrPrintFont(20, true);
+    const QFont factFont = QrPrintFont(12, false);
     const QFontMetricsF captionMetrics(captionFont, painter.device());
     const QFontMetricsF factMetrics(factFont, painter.device());
     const double captionHeight = captionMetrics.height();
@@ -142,7 +146,7 @@ double PaintQrCard(QPainter& painter, const QRectF& area, const QRectF& paper,
                      captionMetrics.elidedText(card.Caption, Qt::ElideRight, textWidth));
 
     const QPointF symbolTopLeft(centre - side / 2, captionTop + captionHeight + zone);
-    painter.fillPath(SymbolPath(modules, symbolTopLeft, moduleSide), Qt::black);
+    painter.fillPath(QrSymbolPath(modules, symbolTopLeft, moduleSide), Qt::black);
 
     painter.setFont(factFont);
     double factTop = symbolTopLeft.y() + side + zone;

@@ -12,9 +12,13 @@
 
 #include <string>
 
+class QFont;
 class QPageLayout;
 class QPainter;
+class QPainterPath;
 class QPagedPaintDevice;
+class QPointF;
+struct TQrModules;
 
 // Side of the printed symbol, quiet zone excluded, in millimetres.
 inline constexpr double QrCardDefaultMillimetres = 50.0;
@@ -34,6 +38,14 @@ struct TQrCard {
 QStringList QrCardFacts(const TGelaendeFelder& gelaende);
 QStringList QrCardFacts(const TFtpFelder& ftp, const TGelaendeFelder& gelaende);
 QStringList QrCardFacts(const TModellFelder& modell);
+
+// The dark modules of the symbol itself (its quiet zone left out) as one path of row runs, the
+// symbol's top left corner at topLeft: shared edges of neighbouring runs cancel out in the
+// fill, so no seam shows between modules in an anti-aliased viewer.
+QPainterPath QrSymbolPath(const TQrModules& modules, QPointF topLeft, double moduleSide);
+
+// The font of printed text (cards and sheets), without ligatures.
+QFont QrPrintFont(double pointSize, bool bold);
 
 // Paints card into area (in the painter's device pixels), centred on paper, and returns the
 // symbol's side in millimetres: the chosen size, or less when the page cannot hold it. Ink stays
