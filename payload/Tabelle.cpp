@@ -17,19 +17,17 @@ namespace {
 // A value quoted in a message is cut here, so a stray megabyte cell does not become the message.
 constexpr std::size_t MaxZitatZeichen = 40;
 
+std::u16string Gekuerzt(std::u16string_view value) {
+    if (value.size() <= MaxZitatZeichen)
+        return std::u16string(value);
+    std::size_t length = MaxZitatZeichen;
+    if (value[length - 1] >= 0xD800 && value[length - 1] <= 0xDBFF)
+        --length; // never split a surrogate pair
+    return std::u16string(value.substr(0, length)) + u"…";
+}
+
 std::u16string Zitat(std::u16string_view value) {
-    std::u16string text = u"„";
-    if (value.size() > MaxZitatZeichen) {
-        std::size_t length = MaxZitatZeichen;
-        if (value[length - 1] >= 0xD800 && value[length - 1] <= 0xDBFF)
-            --length; // never split a surrogate pair
-        text += value.substr(0, length);
-        text += u"…";
-    } else {
-        text += value;
-    }
-    text += u"“";
-    return text;
+    return u"„" + Gekuerzt(value) + u"“";
 }
 
 std::u16string Zahl(int64_t value) {
@@ -681,16 +679,16 @@ std::optional<TTabellenProblem> KopfGelesen(const TDatensatz& record, TKopf& kop
             std::vector<std::u16string> namen;
             for (const TSpalte s : erlaubt)
                 namen.emplace_back(Name(s));
-            return Problem(zeile, name.substr(0, MaxZitatZeichen),
+            return Problem(zeile, Gekuerzt(name),
                            u"Unbekannte Spalte in einer Tabelle für " +
                                std::u16string(ArtName(kopf.Art)) + u"; erlaubt sind " +
                                Joined(namen, u", ") + u".");
         }
         const auto k = static_cast<std::size_t>(*spalte);
         if (kopf.Index[k] >= 0)
-            return Problem(zeile, name, u"Die Spalte steht zweimal in der Kopfzeile.");
+            return Problem(zeile, Gekuerzt(name), u"Die Spalte steht zweimal in der Kopfzeile.");
         kopf.Index[k] = static_cast<int32_t>(i);
-        kopf.Namen[k] = name;
+        kopf.Namen[k] = Gekuerzt(name);
     }
     for (const TSpalte s : erlaubt)
         if (!kopf.Hat(s))
