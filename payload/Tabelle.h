@@ -1,0 +1,79 @@
+#pragma once
+// A table of many codes, as a spreadsheet writes it (CSV or TXT), read into the records the
+// form would hold, each row built by the same builders as the window. One kind of code per
+// table; the kind follows from the header. Standard library only; never throws.
+//
+// Encoding, decided once per file: a UTF-16 LE byte-order mark → UTF-16 (Excel's
+// "Unicode-Text"); else a UTF-8 mark, or bytes that are valid UTF-8 → UTF-8; else Windows-1252
+// (German Excel's CSV), whose undefined bytes 0x81, 0x8D, 0x8F, 0x90, 0x9D refuse the file.
+// The delimiter (";", "," or tab) is detected, or given by a first line "sep=;". Quoted fields
+// follow RFC 4180.
+//
+// Rows are numbered as a spreadsheet shows them: a "sep=" line is not a row, blank rows count,
+// and a record whose quoted field holds a line break is one row (the break is that row's
+// problem), so later rows keep the numbers the spreadsheet gives them.
+//
+// Headings match without regard to case, blanks, "-", "_", ".", ":", parentheses, umlauts
+// written "ae"/"oe"/"ue" and "ss" for "ß"; server headings may carry the window's "SFTP" prefix.
+// The kind: "Pilotenname" or "Modell Typen" → models, else "Server" → server with site, else
+// sites. Required columns (else the file is refused): models "Modell Typen" and "Motor Typen",
+// sites "Bezeichnung", servers "Server", "Benutzer" and "Passwort". A missing column, or an empty
+// cell of a drop-down or check box, gives what the window starts with: Modus SFTP, Port "22"
+// ("21" for FTPS), Verzeichnis "/", Gewichtsklasse "bis 12kg", Frequenz "2.4GHz", unticked. A
+// present but empty Port or Verzeichnis cell is empty, and the builder refuses the row.
+
+#include "PayloadBuilder.h"
+#include "PayloadParser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class TTabellenKodierung : uint8_t { Utf8, Utf8Bom, Utf16Le, Windows1252 };
+
+inline constexpr std::size_t MaxTabellenBytes = 10u * 1024u * 1024u;
+inline constexpr int32_t MaxTabellenZeilen = 10000;
+
+// One row that passed: the record of its kind, the free "Zusatz" line and its payload.
+struct TTabellenZeile {
+    int32_t Zeile = 0;        // the row a spreadsheet shows: the header is row 1 when it opens
+    TFtpFelder Ftp;           // server tables
+    TGelaendeFelder Gelaende; // server and site tables
+    TModellFelder Modell;     // model tables
+    std::u16string Zusatz;    // printed on the label under the facts, never in the payload
+    std::u16string Payload;   // what the builders make of the row
+};
+
+// A refused row, or the file as a whole (Zeile 0). Text is the whole German message:
+// "Zeile 7, Spalte „Pilotenname“: …", "Zeile 7: …" for a row without one column, the bare
+// reason for Zeile 0. A row may have several problems. No text ever quotes a Passwort cell.
+struct TTabellenProblem {
+    int32_t Zeile = 0;
+    std::u16string Spalte; // the column as the header names it; empty for the whole row or file
+    std::u16string Text;
+};
+
+struct TTabelle {
+    bool Lesbar = false; // false: the file as a whole is refused (Probleme says why), no rows
+    TPayloadArt Art = TPayloadArt::paModell;
+    TTabellenKodierung Kodierung = TTabellenKodierung::Utf8;
+    char16_t Trennzeichen = u';';
+    int32_t Datenzeilen = 0;                // data rows read, refused ones included
+    std::vector<TTabellenZeile> Zeilen;     // the rows that passed, in table order
+    std::vector<TTabellenProblem> Probleme; // in table order
+};
+
+// Reads the bytes of a table file. heute is the date a server row with "Gastzugang" gets;
+// coordinates are written with decimalSeparator, as the window writes them.
+TTabelle LeseTabelle(std::string_view bytes, const TDatum& heute, char16_t decimalSeparator);
+
+// "UTF-8", "UTF-8 mit BOM", "UTF-16", "Windows-1252".
+std::u16string KodierungText(TTabellenKodierung kodierung);
+// "Semikolon", "Komma", "Tabulator".
+std::u16string TrennzeichenText(char16_t trennzeichen);
+
+// The blank table of a kind: the header row with every column and one example row, as UTF-8
+// with byte-order mark, ";" and CRLF, without a "sep=" line (with one, Excel ignores the mark).
+std::string LeereTabelle(TPayloadArt art);
