@@ -7,6 +7,7 @@
 #include "QrDialogs.h"
 #include "QrImport.h"
 #include "QrRenderer.h"
+#include "QrSammeldruckDlg.h"
 #include "QrZbar.h"
 
 #include <QAction>
@@ -165,6 +166,8 @@ void TKVEX_QR_RozazivazudurDlg::CreateMenu() {
                                       QKeySequence(Qt::CTRL | Qt::Key_S), mnuDatei);
     mnuDrucken = NewFileAction("mnuDrucken", QStringLiteral("&Drucken…"),
                                QKeySequence(Qt::CTRL | Qt::Key_P), mnuDatei);
+    mnuSammeldruck = mnuDatei->addAction(QStringLiteral("Sammeldruck aus &Tabelle…"));
+    mnuSammeldruck->setObjectName(QStringLiteral("mnuSammeldruck"));
     mnuInfo = new QAction(QStringLiteral("&Info"), this);
     mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
     MainMenu1->addAction(mnuInfo);
@@ -218,6 +221,8 @@ void TKVEX_QR_RozazivazudurDlg::ConnectHandlers() {
     connect(btSaveQR, &QPushButton::clicked, this,
             &TKVEX_QR_RozazivazudurDlg::mnuSpeichernUnterClick);
     connect(mnuDrucken, &QAction::triggered, this, &TKVEX_QR_RozazivazudurDlg::mnuDruckenClick);
+    connect(mnuSammeldruck, &QAction::triggered, this,
+            &TKVEX_QR_RozazivazudurDlg::mnuSammeldruckClick);
     connect(fPanel, &TQrSymbolPanel::PictureResized, this, &TKVEX_QR_RozazivazudurDlg::FormResize);
     connect(fPanel, &TQrSymbolPanel::SymbolShownChanged, this,
             &TKVEX_QR_RozazivazudurDlg::SetSymbolControlsEnabled);
@@ -430,6 +435,12 @@ void TKVEX_QR_RozazivazudurDlg::mnuDruckenClick() {
     if (failure && !failure->isEmpty()) {
         ShowMessage(*failure);
     }
+}
+
+void TKVEX_QR_RozazivazudurDlg::mnuSammeldruckClick() {
+    TQrSammeldruckDlg dialog(this);
+    dialog.SetToday(Today());
+    dialog.exec();
 }
 
 void TKVEX_QR_RozazivazudurDlg::edLatitudeExit() {

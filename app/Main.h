@@ -86,6 +86,7 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow,
     QAction* mnuQrAusZwischenablage;
     QAction* mnuSpeichernUnter;
     QAction* mnuDrucken;
+    QAction* mnuSammeldruck;
     QAction* mnuInfo;
 
     QWidget* pBottom;
@@ -126,6 +127,7 @@ class TKVEX_QR_RozazivazudurDlg : public QMainWindow,
     void mnuQrAusZwischenablageClick();
     void mnuSpeichernUnterClick();
     void mnuDruckenClick();
+    void mnuSammeldruckClick();
     void edLatitudeExit();
     void edLongitudeExit();
     void EditReturnPressed();

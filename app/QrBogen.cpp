@@ -75,7 +75,7 @@ void PaintLabel(QPainter& painter, const TMm& mm, const TQrBogen& bogen, int cel
     }
     const double moduleMm = code.width() / (modules.Side + 2 * kQuietZone);
     const QPointF symbolTopLeft = code.topLeft() + QPointF(1, 1) * (kQuietZone * moduleMm);
-    painter.fillPath(QrSymbolPath(modules, mm(symbolTopLeft), moduleMm * mm.PerMm), Qt::black);
+    PaintQrSymbol(painter, modules, mm(symbolTopLeft), moduleMm * mm.PerMm);
 
     const QRectF content = ContentRect(bogen, cell);
     const QRectF text(code.right() + kTextGapMm, content.top(),

@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -24,14 +25,27 @@ constexpr int kPdfResolution = 1200; // QPdfWriter's own
 
 } // namespace
 
-QPainterPath QrSymbolPath(const TQrModules& modules, QPointF topLeft, double moduleSide) {
-    QPainterPath runs;
-    runs.setFillRule(Qt::WindingFill);
+QList<QRectF> QrSymbolRects(const TQrModules& modules, QPointF topLeft, double moduleSide) {
+    QList<QRectF> runs;
     const int first = modules.QuietZone;
     const int last = modules.Side - modules.QuietZone;
-    for (int row = first; row < last; ++row) {
+    // A run that repeats in the rows below grows into one taller rectangle: fewer rectangles
+    // make a smaller and faster PDF.
+    struct TRun {
+        int Start, End, Top;
+    };
+    std::vector<TRun> open;
+    std::vector<TRun> next;
+    const auto add = [&](const TRun& run, int bottom) {
+        runs.append(QRectF(topLeft.x() + (run.Start - first) * moduleSide,
+                           topLeft.y() + (run.Top - first) * moduleSide,
+                           (run.End - run.Start) * moduleSide, (bottom - run.Top) * moduleSide));
+    };
+    for (int row = first; row <= last; ++row) {
+        next.clear();
+        auto previous = open.begin();
         int column = first;
-        while (column < last) {
+        while (row < last && column < last) {
             if (!modules.IsBlack(row, column)) {
                 ++column;
                 continue;
@@ -40,12 +54,32 @@ QPainterPath QrSymbolPath(const TQrModules& modules, QPointF topLeft, double mod
             while (column < last && modules.IsBlack(row, column)) {
                 ++column;
             }
-            runs.addRect(QRectF(topLeft.x() + (start - first) * moduleSide,
-                                topLeft.y() + (row - first) * moduleSide,
-                                (column - start) * moduleSide, moduleSide));
+            // Runs of a row are ordered by their start, so the row above is walked once.
+            while (previous != open.end() && previous->Start < start) {
+                add(*previous++, row);
+            }
+            if (previous != open.end() && previous->Start == start && previous->End == column) {
+                next.push_back(*previous++);
+            } else {
+                next.push_back({start, column, row});
+            }
         }
+        for (; previous != open.end(); ++previous) {
+            add(*previous, row);
+        }
+        open.swap(next);
     }
     return runs;
+}
+
+void PaintQrSymbol(QPainter& painter, const TQrModules& modules, QPointF topLeft,
+                   double moduleSide) {
+    const QList<QRectF> rects = QrSymbolRects(modules, topLeft, moduleSide);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRects(rects.constData(), static_cast<int>(rects.size()));
+    painter.restore();
 }
 
 QFont QrPrintFont(double pointSize, bool bold) {
@@ -146,7 +180,7 @@ double PaintQrCard(QPainter& painter, const QRectF& area, const QRectF& paper,
                      captionMetrics.elidedText(card.Caption, Qt::ElideRight, textWidth));
 
     const QPointF symbolTopLeft(centre - side / 2, captionTop + captionHeight + zone);
-    painter.fillPath(QrSymbolPath(modules, symbolTopLeft, moduleSide), Qt::black);
+    PaintQrSymbol(painter, modules, symbolTopLeft, moduleSide);
 
     painter.setFont(factFont);
     double factTop = symbolTopLeft.y() + side + zone;

@@ -4,6 +4,7 @@
 // One paint function serves the print preview, the printer and the PDF file alike.
 
 #include <QByteArray>
+#include <QList>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,6 @@
 class QFont;
 class QPageLayout;
 class QPainter;
-class QPainterPath;
 class QPagedPaintDevice;
 class QPointF;
 struct TQrModules;
@@ -39,10 +39,14 @@ QStringList QrCardFacts(const TGelaendeFelder& gelaende);
 QStringList QrCardFacts(const TFtpFelder& ftp, const TGelaendeFelder& gelaende);
 QStringList QrCardFacts(const TModellFelder& modell);
 
-// The dark modules of the symbol itself (its quiet zone left out) as one path of row runs, the
-// symbol's top left corner at topLeft: shared edges of neighbouring runs cancel out in the
-// fill, so no seam shows between modules in an anti-aliased viewer.
-QPainterPath QrSymbolPath(const TQrModules& modules, QPointF topLeft, double moduleSide);
+// The dark modules of the symbol itself (its quiet zone left out) as rectangles of whole
+// modules, the symbol's top left corner at topLeft.
+QList<QRectF> QrSymbolRects(const TQrModules& modules, QPointF topLeft, double moduleSide);
+
+// Fills those rectangles in black in one go: a PDF gets one path per symbol, whose shared edges
+// cancel out in the fill, so no seam shows between modules in an anti-aliased viewer.
+void PaintQrSymbol(QPainter& painter, const TQrModules& modules, QPointF topLeft,
+                   double moduleSide);
 
 // The font of printed text (cards and sheets), without ligatures.
 QFont QrPrintFont(double pointSize, bool bold);

@@ -757,6 +757,13 @@ class TZeilenLeser {
         return FRecord.Zellen[static_cast<std::size_t>(index)];
     }
 
+    // A server table's row may be shifted by a cell, which would put the password under another
+    // heading: there no value is ever quoted.
+    std::u16string Wert(const std::u16string& text) const {
+        return FKopf.Art == TPayloadArt::paFtp ? std::u16string(u"Der Eintrag")
+                                               : Zitat(Trimmed(text));
+    }
+
     void Melde(TSpalte spalte, std::u16string_view grund) {
         Probleme.push_back(Problem(FRecord.Zeile, FKopf.NameVon(spalte), grund));
     }
@@ -770,9 +777,8 @@ class TZeilenLeser {
         for (const std::u16string_view nein : {u"", u"nein", u"0", u"falsch", u"false"})
             if (key == nein)
                 return false;
-        Melde(spalte, Zitat(Trimmed(text)) +
-                          u" ist kein Wert für ein Häkchen; lesbar sind ja/nein, x, 1/0, "
-                          u"WAHR/FALSCH oder leer.");
+        Melde(spalte, Wert(text) + u" ist kein Wert für ein Häkchen; lesbar sind ja/nein, x, "
+                                   u"1/0, WAHR/FALSCH oder leer.");
         return false;
     }
 
@@ -784,8 +790,7 @@ class TZeilenLeser {
             return false;
         if (key == u"ftps")
             return true;
-        Melde(TSpalte::Modus,
-              Zitat(Trimmed(text)) + u" ist kein Modus; lesbar sind SFTP und FTPS.");
+        Melde(TSpalte::Modus, Wert(text) + u" ist kein Modus; lesbar sind SFTP und FTPS.");
         return false;
     }
 

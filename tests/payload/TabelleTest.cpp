@@ -489,7 +489,7 @@ TEST(TabelleZeileTest, RefusesARowForTheWindowsReasonsNamingRowAndColumn) {
         {"Bezeichnung;;Ort\r\nP;x;Pirna\r\n",
          u"Zeile 2: Die Spalte B hat keine Überschrift, aber einen Wert."},
         {ftp + "SCP;h;u;p;22;/;;P;O\r\n",
-         u"Zeile 2, Spalte „Modus“: „SCP“ ist kein Modus; lesbar sind SFTP und FTPS."},
+         u"Zeile 2, Spalte „Modus“: Der Eintrag ist kein Modus; lesbar sind SFTP und FTPS."},
         {ftp + "SFTP;h;;p;22;/;;P;O\r\n",
          u"Zeile 2, Spalte „Benutzer“: Es müssen mindestens alle FTP Felder ausgefüllt werden!"},
         {ftp + "SFTP;h;u;p;;/;;P;O\r\n",
@@ -527,12 +527,13 @@ TEST(TabelleZeileTest, NoMessageEverQuotesAPassword) {
                               "SFTP;h;;Kennwort123;22;/;;P;O\r\n"           // user missing
                               "SFTP;\"h;1\";u;Sup3rGeheim;22;/;;P;O\r\n"    // ";" in server
                               "SFTP;h;u;\"Nacht\x01"
-                              "Flug\";22;/;;P;O\r\n"                               // control
-                              "SFTP;h;u;\"Zeile\r\nBruch\";22;/;;P;O;zu viel\r\n"; // line break
+                              "Flug\";22;/;;P;O\r\n"                              // control
+                              "SFTP;h;u;\"Zeile\r\nBruch\";22;/;;P;O;zu viel\r\n" // line break
+                              "Kennwort123;h;u;;22;/;Sup3rGeheim;P;O\r\n"; // shifted: Modus, Gast
     const TTabelle tabelle = Gelesen(datei);
     EXPECT_TRUE(tabelle.Lesbar);
     EXPECT_TRUE(tabelle.Zeilen.empty());
-    ASSERT_EQ(tabelle.Probleme.size(), 8u);
+    ASSERT_EQ(tabelle.Probleme.size(), 10u);
     for (const TTabellenProblem& problem : tabelle.Probleme) {
         SCOPED_TRACE(Shown(problem.Text));
         for (const char* passwort : passwoerter) {
