@@ -28,6 +28,7 @@ namespace {
 
 // Room for the largest picture let through (50 megapixels at four bytes each) and no more.
 constexpr int kAllocationLimitMb = 256;
+constexpr qint64 kAllocationLimitBytes = qint64{kAllocationLimitMb} * 1024 * 1024;
 
 template <class T> TQrSchritt<T> Refused(const QString& message) {
     return {std::nullopt, message};
@@ -51,6 +52,23 @@ TQrSchritt<QImage> ReadWith(QImageReader& reader, const QString& what) {
                                    .arg(what)
                                    .arg(size.width())
                                    .arg(size.height()));
+    }
+    // A deep format (16 bits a channel) needs more than the limit below 50 megapixels; the
+    // reader would refuse it only while decoding, and say no more than that it failed.
+    const QImage::Format format = reader.imageFormat(); // from the header, where it tells
+    if (size.isValid() && format != QImage::Format_Invalid) {
+        const qint64 bitsPerLine =
+            qint64{size.width()} * QImage::toPixelFormat(format).bitsPerPixel();
+        const qint64 bytes = (bitsPerLine + 31) / 32 * 4 * size.height();
+        if (bytes > kAllocationLimitBytes) {
+            return Refused<QImage>(QStringLiteral("%1 ist mit %2 × %3 Pixeln in dieser Farbtiefe "
+                                                  "zu groß: höchstens %4 MB Bilddaten werden "
+                                                  "gelesen.")
+                                       .arg(what)
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(kAllocationLimitMb));
+        }
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {

@@ -106,15 +106,18 @@ QByteArray Crc32Be(const QByteArray& data) {
     return QByteArray(be, 4);
 }
 
-// A PNG whose header claims width × height pixels, followed by a few bytes of image data.
-QByteArray PngHeaderOnly(uint32_t width, uint32_t height) {
+// A PNG whose header claims width × height pixels (8-bit RGB unless told otherwise), followed
+// by a few bytes of image data: cheap to make, and no reader gets past its first row.
+QByteArray PngHeaderOnly(uint32_t width, uint32_t height, char bitDepth = 8, char colourType = 2) {
     QByteArray ihdr("IHDR");
     for (const uint32_t value : {width, height}) {
         for (int shift = 24; shift >= 0; shift -= 8) {
             ihdr += static_cast<char>((value >> shift) & 0xFF);
         }
     }
-    ihdr += QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, no interlace
+    ihdr += bitDepth;
+    ihdr += colourType;
+    ihdr += QByteArray("\x00\x00\x00", 3); // no interlace
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png += QByteArray("\x00\x00\x00\x0d", 4) + ihdr + Crc32Be(ihdr);
     const QByteArray idat("IDAT\x78\x9c\x00\x00\x00\xff\xff", 11);
@@ -509,6 +512,22 @@ void TestQrImport::refusesWhatIsNotOneOfOurCodes_data() {
         << "riesig.png" << PngHeaderOnly(20000, 20000)
         << QStringLiteral("Die Datei \"riesig.png\" ist mit 20000 × 20000 Pixeln zu groß: "
                           "höchstens 50 Megapixel werden gelesen.");
+    // The limits, each exactly and one step over: pixels from the header, then the bytes the
+    // decoded picture would take (16 bits a channel reach them below 50 megapixels).
+    QTest::newRow("header of exactly 50 megapixels")
+        << "grenze.png" << PngHeaderOnly(10000, 5000)
+        << QStringLiteral("Die Datei \"grenze.png\" ist kein lesbares Bild.");
+    QTest::newRow("header one pixel over 50 megapixels")
+        << "drueber.png" << PngHeaderOnly(14041, 3561)
+        << QStringLiteral("Die Datei \"drueber.png\" ist mit 14041 × 3561 Pixeln zu groß: "
+                          "höchstens 50 Megapixel werden gelesen.");
+    QTest::newRow("16-bit RGBA of exactly 256 MB")
+        << "tief.png" << PngHeaderOnly(8192, 4096, 16, 6)
+        << QStringLiteral("Die Datei \"tief.png\" ist kein lesbares Bild.");
+    QTest::newRow("16-bit RGBA one row over 256 MB")
+        << "tiefer.png" << PngHeaderOnly(8192, 4097, 16, 6)
+        << QStringLiteral("Die Datei \"tiefer.png\" ist mit 8192 × 4097 Pixeln in dieser "
+                          "Farbtiefe zu groß: höchstens 256 MB Bilddaten werden gelesen.");
     QByteArray noise(64 * 1024, '\0');
     std::mt19937 random(7);
     std::generate(noise.begin(), noise.end(), [&random] { return static_cast<char>(random()); });
