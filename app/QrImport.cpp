@@ -98,7 +98,9 @@ QImage GreyOnWhite(const QImage& picture) {
     } else {
         grey = picture.convertToFormat(QImage::Format_Grayscale8);
     }
-    const int margin = std::max(16, std::max(grey.width(), grey.height()) / 8);
+    // From the shorter side, which bounds any symbol in the picture: from the longer one, a
+    // long thin picture would get a margin, and a canvas, many times its own size.
+    const int margin = std::max(16, std::min(grey.width(), grey.height()) / 8);
     QImage canvas(grey.width() + 2 * margin, grey.height() + 2 * margin, QImage::Format_Grayscale8);
     if (canvas.isNull()) {
         return canvas;

@@ -528,6 +528,11 @@ void TestQrImport::refusesWhatIsNotOneOfOurCodes_data() {
         << "tiefer.png" << PngHeaderOnly(8192, 4097, 16, 6)
         << QStringLiteral("Die Datei \"tiefer.png\" ist mit 8192 × 4097 Pixeln in dieser "
                           "Farbtiefe zu groß: höchstens 256 MB Bilddaten werden gelesen.");
+    // Small as a file and in memory, but far longer than high.
+    QImage strip(20000, 100, QImage::Format_Mono);
+    strip.fill(1);
+    QTest::newRow("long thin picture")
+        << "streifen.png" << png(strip) << QStringLiteral("Im Bild wurde kein QR-Code gefunden.");
     QByteArray noise(64 * 1024, '\0');
     std::mt19937 random(7);
     std::generate(noise.begin(), noise.end(), [&random] { return static_cast<char>(random()); });
