@@ -178,7 +178,8 @@ class TestQrImport : public QObject {
     void droppedFileOrPictureIsRead();
     void refusesWhatIsNotOneOfOurCodes_data();
     void refusesWhatIsNotOneOfOurCodes();
-    void refusesTextsLongerThanTheirField();
+    void pastedPayloadMeetsTheFormAtItsLimits_data();
+    void pastedPayloadMeetsTheFormAtItsLimits();
     void hugePictureOnTheClipboardIsRefusedFromItsHeader();
     void decodeTimeOfAVersion40Picture();
 
@@ -587,14 +588,100 @@ void TestQrImport::refusesWhatIsNotOneOfOurCodes() {
     QVERIFY(fWindow->btCopyQR->isEnabled());
 }
 
-void TestQrImport::refusesTextsLongerThanTheirField() {
-    const QString payload =
-        QStringLiteral("Modell#M1;E1;G2;F0;K%1;S;B;N0;").arg(QString(21, QLatin1Char('7')));
-    const QStringList before = FormSnapshot(*fWindow);
-    Open(*fWindow, Save(PictureOf(payload), QStringLiteral("kanal.png")));
-    QCOMPARE(fMessages, QStringList{QStringLiteral("Der QR-Code trägt im Feld \"Kanal\" 21 "
-                                                   "Zeichen, das Feld fasst höchstens 20.")});
-    QCOMPARE(FormSnapshot(*fWindow), before);
+void TestQrImport::pastedPayloadMeetsTheFormAtItsLimits_data() {
+    QTest::addColumn<QStringList>("before"); // the form as the user left it
+    QTest::addColumn<QString>("payload");    // pasted as text
+    QTest::addColumn<QString>("message");    // empty: the form takes the payload
+    QTest::addColumn<QStringList>("after");  // lines the form then shows
+
+    const auto model = [](int kanal, int pilot) {
+        return QStringLiteral("Modell#M1;E1;G2;F0;K%1;S%2;B;N0;")
+            .arg(QString(kanal, QLatin1Char('7')), QString(pilot, QLatin1Char('p')));
+    };
+    QTest::newRow("channel as long as its field")
+        << QStringList() << model(20, 0) << QString()
+        << QStringList{QStringLiteral("edKanal=") + QString(20, QLatin1Char('7'))};
+    QTest::newRow("channel one character longer")
+        << QStringList() << model(21, 0)
+        << QStringLiteral("Der QR-Code trägt im Feld \"Kanal\" 21 Zeichen, das Feld fasst "
+                          "höchstens 20.")
+        << QStringList();
+    QTest::newRow("pilot as long as its field")
+        << QStringList() << model(0, 50) << QString()
+        << QStringList{QStringLiteral("edPilotenname=") + QString(50, QLatin1Char('p'))};
+    QTest::newRow("pilot one character longer")
+        << QStringList() << model(0, 51)
+        << QStringLiteral("Der QR-Code trägt im Feld \"Pilotenname\" 51 Zeichen, das Feld "
+                          "fasst höchstens 50.")
+        << QStringList();
+
+    // The mode comes from the code whatever was chosen, and the port with it: the switch's own
+    // move of 21 and 22 must not run.
+    const QStringList server = {QStringLiteral("edFtpServer=s"), QStringLiteral("edFtpBenutzer=u"),
+                                QStringLiteral("edFtpPasswort=p")};
+    const auto mode = [](bool ftps, const char* port) {
+        return QStringList{QStringLiteral("tab=%1").arg(int(FtpTab)),
+                           QStringLiteral("rbFTPSMode=%1").arg(int(ftps)),
+                           QStringLiteral("rbSFTPMode=%1").arg(int(!ftps)),
+                           QStringLiteral("edFtpPort=") + QLatin1String(port)};
+    };
+    QTest::newRow("SFTP code while FTPS is chosen")
+        << (server + QStringList{QStringLiteral("rbFTPSMode")})
+        << ScrambledServerPayload(QStringLiteral("s;u;p;22;/;0;F;;;;")) << QString()
+        << mode(false, "22");
+    QTest::newRow("FTPS code while SFTP is chosen")
+        << server << ScrambledServerPayload(QStringLiteral("s;u;p;21;/;0;T;;;;")) << QString()
+        << mode(true, "21");
+    QTest::newRow("SFTP code on port 21 while FTPS is chosen")
+        << (server + QStringList{QStringLiteral("rbFTPSMode")})
+        << ScrambledServerPayload(QStringLiteral("s;u;p;21;/;0;F;;;;")) << QString()
+        << mode(false, "21");
+    QTest::newRow("FTPS code on port 22 while SFTP is chosen")
+        << server << ScrambledServerPayload(QStringLiteral("s;u;p;22;/;0;T;;;;")) << QString()
+        << mode(true, "22");
+
+    // The longest payloads a symbol holds: fields without a limit take them whole.
+    // Coordinates with the local mark, which the form writes again; U+066B takes two bytes.
+    const QString siteTail = QStringLiteral(";Weg;1;Ort;") + Local(QStringLiteral("52.500000")) +
+                             QLatin1Char(';') + Local(QStringLiteral("7.250000"));
+    const QString siteName(2953 - 9 - int(siteTail.toUtf8().size()), QLatin1Char('s'));
+    QTest::newRow("site code of 2953 bytes")
+        << QStringList() << QStringLiteral("Gelaende#") + siteName + siteTail << QString()
+        << QStringList{QStringLiteral("edOrtsbezeichnung=") + siteName};
+    const QString plainHead = QStringLiteral(";u;p;22;/;0;T;;;;");
+    const QString serverName(2953 - 10 - int(plainHead.size()), QLatin1Char('v'));
+    QTest::newRow("server code of 2953 bytes")
+        << QStringList() << ScrambledServerPayload(serverName + plainHead) << QString()
+        << (QStringList{QStringLiteral("edFtpServer=") + serverName} + mode(true, "22"));
+}
+
+// Pasted as a user pastes a payload copied with "Kopiere QR als Text".
+void TestQrImport::pastedPayloadMeetsTheFormAtItsLimits() {
+    QFETCH(QStringList, before);
+    QFETCH(QString, payload);
+    QFETCH(QString, message);
+    QFETCH(QStringList, after);
+
+    FillForm(fWindow.get(), before);
+    fMessages.clear(); // a mode switch builds, with its own message on the way
+    const QStringList untouched = FormSnapshot(*fWindow);
+    const std::u16string shown = fWindow->MakeQrText();
+
+    QGuiApplication::clipboard()->setText(payload);
+    fWindow->mnuQrAusZwischenablage->trigger();
+    if (!message.isEmpty()) {
+        QCOMPARE(fMessages, QStringList{message});
+        QCOMPARE(FormSnapshot(*fWindow), untouched);
+        QCOMPARE(fWindow->MakeQrText(), shown);
+        return;
+    }
+    QVERIFY2(fMessages.isEmpty(), qPrintable(fMessages.join(QLatin1Char('\n'))));
+    QCOMPARE(QString::fromStdU16String(fWindow->MakeQrText()), payload);
+    QVERIFY(fWindow->btCopyQR->isEnabled());
+    const QStringList form = FormSnapshot(*fWindow);
+    for (const QString& line : after) {
+        QVERIFY2(form.contains(line), qPrintable(line.left(80)));
+    }
 }
 
 void TestQrImport::hugePictureOnTheClipboardIsRefusedFromItsHeader() {
