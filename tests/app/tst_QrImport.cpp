@@ -181,6 +181,8 @@ class TestQrImport : public QObject {
     void pastedPayloadMeetsTheFormAtItsLimits_data();
     void pastedPayloadMeetsTheFormAtItsLimits();
     void hugePictureOnTheClipboardIsRefusedFromItsHeader();
+    void decodedPictureOnTheClipboardAtItsLimit_data();
+    void decodedPictureOnTheClipboardAtItsLimit();
     void decodeTimeOfAVersion40Picture();
 
   private:
@@ -696,6 +698,32 @@ void TestQrImport::hugePictureOnTheClipboardIsRefusedFromItsHeader() {
                                                    "groß: höchstens 50 Megapixel werden "
                                                    "gelesen.")});
     QCOMPARE(FormSnapshot(*fWindow), before);
+}
+
+void TestQrImport::decodedPictureOnTheClipboardAtItsLimit_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("message"); // empty: taken
+    QTest::newRow("exactly 50 megapixels") << QSize(10000, 5000) << QString();
+    QTest::newRow("one pixel over 50 megapixels")
+        << QSize(14041, 3561)
+        << QStringLiteral("Das Bild ist zu groß: höchstens 50 Megapixel werden gelesen.");
+}
+
+// A picture another program put on the clipboard already decoded: only its size can be judged.
+void TestQrImport::decodedPictureOnTheClipboardAtItsLimit() {
+    QFETCH(QSize, size);
+    QFETCH(QString, message);
+    QImage picture(size, QImage::Format_Mono); // 50 megapixels in 6 MB
+    QVERIFY(!picture.isNull());
+    picture.fill(1);
+    QMimeData mime;
+    mime.setImageData(picture);
+    const TQrSchritt<QImage> taken = QrPictureFromMime(mime);
+    QCOMPARE(taken.Message, message);
+    QCOMPARE(taken.Wert.has_value(), message.isEmpty());
+    if (taken.Wert) {
+        QCOMPARE(taken.Wert->size(), size);
+    }
 }
 
 void TestQrImport::decodeTimeOfAVersion40Picture() {
