@@ -198,6 +198,8 @@ class TestQrExport : public QObject {
     void dragCarriesPngAndPayload();
     void safeFileBaseName_data();
     void safeFileBaseName();
+    void savePathFollowsTheTypedSuffix_data();
+    void savePathFollowsTheTypedSuffix();
 
   private:
     void GenerateModell(const QString& payload);
@@ -729,6 +731,35 @@ void TestQrExport::safeFileBaseName() {
     QFETCH(QString, name);
     QFETCH(QString, safe);
     QCOMPARE(QrSafeFileBaseName(name, QStringLiteral("QR-Code")), safe);
+}
+
+void TestQrExport::savePathFollowsTheTypedSuffix_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter"); // the format chosen in the dialog's filter
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("format");
+    const int png = int(TQrFileFormat::Png);
+    const int svg = int(TQrFileFormat::Svg);
+    const int pdf = int(TQrFileFormat::Pdf);
+    QTest::newRow("no suffix, PNG filter") << "/p/karte" << png << "/p/karte.png" << png;
+    QTest::newRow("no suffix, PDF filter") << "/p/karte" << pdf << "/p/karte.pdf" << pdf;
+    QTest::newRow("SVG suffix, PNG filter") << "/p/karte.svg" << png << "/p/karte.svg" << svg;
+    QTest::newRow("PNG suffix, SVG filter") << "/p/karte.png" << svg << "/p/karte.png" << png;
+    QTest::newRow("PDF suffix in capitals") << "/p/karte.PDF" << png << "/p/karte.PDF" << pdf;
+    QTest::newRow("dot inside the name") << "/p/St. Peter" << svg << "/p/St. Peter.svg" << svg;
+    QTest::newRow("suffix of another format") << "/p/karte.jpg" << pdf << "/p/karte.jpg.pdf" << pdf;
+    QTest::newRow("suffix only in the folder")
+        << "/p/alt.svg/karte" << png << "/p/alt.svg/karte.png" << png;
+}
+
+void TestQrExport::savePathFollowsTheTypedSuffix() {
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, path);
+    QFETCH(int, format);
+    auto chosen = TQrFileFormat((format + 1) % 3); // anything but the format wanted
+    QCOMPARE(QrSavePath(typed, TQrFileFormat(filter), &chosen), path);
+    QCOMPARE(int(chosen), format);
 }
 
 QTEST_MAIN(TestQrExport)
