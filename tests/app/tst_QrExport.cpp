@@ -113,11 +113,11 @@ int DpiFor(int symbolSide, double millimetres) {
                       600);
 }
 
-// The side, in pixels, of the largest dark block of a rendered page: rows with dark pixels
-// grouped where fewer than minGap light rows part them, the tallest group taken, its dark
-// pixels' horizontal extent measured. Caption and facts are blocks of their own, parted from
-// the symbol by its quiet zone.
-QSizeF LargestDarkBlock(const QImage& page, int minGap) {
+// The largest dark block of a rendered page, in pixels: rows with dark pixels grouped where
+// fewer than minGap light rows part them, the tallest group taken, its dark pixels' horizontal
+// extent measured. Caption and facts are blocks of their own, parted from the symbol by its
+// quiet zone.
+QRect LargestDarkBlock(const QImage& page, int minGap) {
     const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
     const auto rowIsDark = [&](int y) {
         const uchar* line = grey.constScanLine(y);
@@ -151,20 +151,57 @@ QSizeF LargestDarkBlock(const QImage& page, int minGap) {
             }
         }
     }
-    return QSizeF(right - left + 1, bestBottom - bestTop + 1);
+    return QRect(QPoint(left, bestTop), QPoint(right, bestBottom));
 }
 
-// Checks that the largest dark block of a page rendered at dpi is a square of millimetres.
-void VerifyPrintedSide(const QImage& page, int dpi, int symbolSide, double millimetres) {
+// The bounding box of every dark pixel of a picture; null when there is none.
+QRect DarkBounds(const QImage& picture) {
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    QRect bounds;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            if (line[x] < 128) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
+
+// Checks that the largest dark block of a page rendered at dpi is a square of millimetres, with
+// a white quiet zone of four modules around it on the page: nothing of the caption, the facts or
+// the cut line inside. A pixel of smoothing is allowed at either edge of the zone.
+void VerifyPrintedSymbol(const QImage& page, int dpi, int symbolSide, double millimetres) {
     const double pixelsPerModule = millimetres / symbolSide * dpi / kMillimetresPerInch;
-    const QSizeF block = LargestDarkBlock(page, static_cast<int>(2.5 * pixelsPerModule));
-    const double width = block.width() / dpi * kMillimetresPerInch;
-    const double height = block.height() / dpi * kMillimetresPerInch;
+    const QRect block = LargestDarkBlock(page, static_cast<int>(2.5 * pixelsPerModule));
+    const double width = block.width() / double(dpi) * kMillimetresPerInch;
+    const double height = block.height() / double(dpi) * kMillimetresPerInch;
     QVERIFY2(std::abs(width - millimetres) <= 0.5 && std::abs(height - millimetres) <= 0.5,
              qPrintable(QStringLiteral("printed %1 × %2 mm, wanted %3 mm")
                             .arg(width)
                             .arg(height)
                             .arg(millimetres)));
+    const int zone = static_cast<int>(std::floor(4 * pixelsPerModule)) - 1;
+    const QRect withZone = block.adjusted(-zone, -zone, zone, zone);
+    QVERIFY2(page.rect().contains(withZone), "the quiet zone leaves the page");
+    const QRect inside = block.adjusted(-1, -1, 1, 1);
+    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = withZone.top(); y <= withZone.bottom(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = withZone.left(); x <= withZone.right(); ++x) {
+            if (line[x] < 128 && !inside.contains(x, y)) {
+                QFAIL(qPrintable(QStringLiteral("ink at %1,%2 in the quiet zone of the symbol "
+                                                "at %3,%4 to %5,%6")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(block.left())
+                                     .arg(block.top())
+                                     .arg(block.right())
+                                     .arg(block.bottom())));
+            }
+        }
+    }
 }
 
 QStringList FilesIn(const QString& folder) {
@@ -435,6 +472,8 @@ void TestQrExport::savedFileScans() {
         QVERIFY2(std::abs(printed - millimetres) <= 0.5, qPrintable(QString::number(printed)));
         QCOMPARE(scanned.dotsPerMeterY(), scanned.dotsPerMeterX());
         QVERIFY(apptest::IsBlackAndWhite(scanned));
+        QCOMPARE(DarkBounds(scanned), QRect(4 * modulePixels, 4 * modulePixels,
+                                            symbolSide * modulePixels, symbolSide * modulePixels));
         break;
     }
     case TQrFileFormat::Svg: {
@@ -443,21 +482,34 @@ void TestQrExport::savedFileScans() {
         const QByteArray svg = file.readAll();
         QCOMPARE(svg.count("<path"), 1);
         QVERIFY(svg.contains("shape-rendering=\"crispEdges\""));
-        QVERIFY(svg.contains("viewBox=\"0 0 " + QByteArray::number(symbolSide + 8)));
+        const QByteArray side = QByteArray::number(symbolSide + 8);
+        QVERIFY(svg.contains("viewBox=\"0 0 " + side + ' ' + side + '"'));
         const int dpi = DpiFor(symbolSide, millimetres);
         scanned = RenderSvg(request.Path, dpi);
         QVERIFY(!scanned.isNull());
+        QCOMPARE(scanned.height(), scanned.width());
         const double printed =
             scanned.width() / double(dpi) * kMillimetresPerInch * symbolSide / (symbolSide + 8);
         QVERIFY2(std::abs(printed - millimetres) <= 0.5, qPrintable(QString::number(printed)));
         QVERIFY(apptest::IsBlackAndWhite(scanned));
+        // The symbol with its quiet zone of four modules on every side, to a pixel.
+        const double module = millimetres / symbolSide * dpi / kMillimetresPerInch;
+        const QRect bounds = DarkBounds(scanned);
+        for (const auto& [edge, wanted] :
+             {std::pair(bounds.left(), 4 * module), std::pair(bounds.top(), 4 * module),
+              std::pair(bounds.right() + 1, (symbolSide + 4) * module),
+              std::pair(bounds.bottom() + 1, (symbolSide + 4) * module)}) {
+            QVERIFY2(std::abs(edge - wanted) <= 1.0,
+                     qPrintable(
+                         QStringLiteral("symbol edge at %1 px, wanted %2").arg(edge).arg(wanted)));
+        }
         break;
     }
     case TQrFileFormat::Pdf: {
         const int dpi = DpiFor(symbolSide, millimetres);
         scanned = RenderPdf(request.Path, dpi);
         QVERIFY(!scanned.isNull());
-        VerifyPrintedSide(scanned, dpi, symbolSide, millimetres);
+        VerifyPrintedSymbol(scanned, dpi, symbolSide, millimetres);
         QVERIFY(PdfText(request.Path).contains(QStringLiteral("Modell QR-Code")));
         break;
     }
@@ -600,7 +652,7 @@ void TestQrExport::printedCardScansAtChosenSize() {
     const int dpi = DpiFor(symbolSide, millimetres);
     const QImage page = RenderPdf(pdf, dpi);
     QVERIFY(!page.isNull());
-    VerifyPrintedSide(page, dpi, symbolSide, millimetres);
+    VerifyPrintedSymbol(page, dpi, symbolSide, millimetres);
     const auto decoded = apptest::DecodePicture(page);
     QVERIFY2(decoded.has_value(), "zbar finds no symbol on the printed page");
     QCOMPARE(QByteArray::fromStdString(*decoded), payload.toLatin1());
