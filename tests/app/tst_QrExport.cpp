@@ -693,32 +693,58 @@ void TestQrExport::printedServerCardNeverShowsPassword() {
 void TestQrExport::clipboardBitmapAlwaysScans_data() {
     QTest::addColumn<int>("length");
     QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("pictureSide"); // 0: the window's picture, copied by its button
+    QTest::addColumn<int>("copySide");    // 0: worked out by the rule below
     const std::pair<const char*, QSize> windows[] = {
         {"minimum", QSize(1, 1)}, {"start", QSize()}, {"large", QSize(1600, 1100)}};
     for (const int length : {28, 150, 400, 900, 1500, 2953}) {
         for (const auto& [name, size] : windows) {
-            QTest::addRow("%d bytes, %s window", length, name) << length << size;
+            QTest::addRow("%d bytes, %s window", length, name) << length << size << 0 << 0;
         }
     }
+    // Pictures no window shows. Version 14 (73 modules, 77 columns) in 300 pixels: MX = 3,
+    // exactly two of the bitmap's pixels a module; one pixel more and it is just under.
+    QTest::newRow("440 bytes, 300-pixel picture, at the switch") << 440 << QSize() << 300 << 200;
+    QTest::newRow("440 bytes, 301-pixel picture, past the switch")
+        << 440 << QSize() << 301 << (73 + 8) * 2;
+    // Narrower than its columns, so MX = 0: the symbol alone, 200 / (45 + 8) = 3 pixels a module.
+    QTest::newRow("150 bytes, 40-pixel picture") << 150 << QSize() << 40 << (45 + 8) * 3;
 }
 
 void TestQrExport::clipboardBitmapAlwaysScans() {
     QFETCH(int, length);
     QFETCH(QSize, window);
+    QFETCH(int, pictureSide);
+    QFETCH(int, copySide);
     if (window.isValid()) {
         fWindow->resize(window);
     }
     const QString payload = ModellPayloadOfLength(length);
-    GenerateModell(payload);
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    QTest::mouseClick(fWindow->btCopyQR, Qt::LeftButton);
-    const QImage copied = clipboard->image().convertToFormat(QImage::Format_ARGB32);
+    QImage copied;
+    int side = pictureSide;
+    if (pictureSide > 0) {
+        bool hasSymbol = false;
+        const QImage picture =
+            DrawQrCode(QSizeF(pictureSide, pictureSide), payload.toStdU16String(), &hasSymbol);
+        QVERIFY(hasSymbol);
+        copied =
+            QrClipboardImage(picture, QrModulesOf(payload.toStdU16String(), QrPictureQuietZone))
+                .convertToFormat(QImage::Format_ARGB32);
+    } else {
+        GenerateModell(payload);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        QTest::mouseClick(fWindow->btCopyQR, Qt::LeftButton);
+        copied = clipboard->image().convertToFormat(QImage::Format_ARGB32);
+        side = fWindow->QrPicture().width();
+    }
     QVERIFY(apptest::IsBlackAndWhite(copied));
+    if (copySide > 0) {
+        QCOMPARE(copied.size(), QSize(copySide, copySide));
+    }
 
     // The rule, worked out here from the picture: S, Columns = N + 4, MX = S / Columns.
     const int symbolSide = QrModulesOf(payload.toStdU16String(), 0).Side;
-    const int side = fWindow->QrPicture().width();
     const int moduleSide = side / (symbolSide + 4);
     if (moduleSide * 200 >= 2 * side) {
         QCOMPARE(copied.size(), QSize(200, 200));
