@@ -775,6 +775,11 @@ void TestQrExport::dragCarriesPngAndPayload() {
     QVERIFY(!dragged); // nothing shown, nothing to drag
 
     GenerateModell(payload);
+    // The frame's padding around the picture is not the picture.
+    const QPoint padding = fWindow->ImageBigFtpCode->geometry().topLeft() - QPoint(3, 3);
+    QVERIFY(frame->rect().contains(padding));
+    dragFrom(padding);
+    QVERIFY(!dragged);
     dragFrom(start);
     QVERIFY(dragged);
     QCOMPARE(dragged->text(), payload);
