@@ -26,18 +26,6 @@ QSpinBox* NewMillimetreBox(double millimetres, QWidget* parent) {
     return box;
 }
 
-// The file a typed name stands for and its format: a suffix png, svg or pdf chooses the format,
-// any other name gets the suffix of the format chosen in the filter.
-QString QrSavePath(const QString& typed, TQrFileFormat filterFormat, TQrFileFormat* format) {
-    const QString suffix = QFileInfo(typed).suffix().toLower();
-    if (suffix == QrFileSuffix(QrFileFormatOfPath(typed))) {
-        *format = QrFileFormatOfPath(typed);
-        return typed;
-    }
-    *format = filterFormat;
-    return typed + QLatin1Char('.') + QrFileSuffix(filterFormat);
-}
-
 // Qt's file dialog that turns the typed name into the file actually written before it accepts,
 // so that its question before overwriting is about that file (a name like "St. Peter" has a
 // suffix of its own, which the dialog's default suffix leaves alone).
@@ -63,6 +51,16 @@ class TQrSaveDialog : public QFileDialog {
 };
 
 } // namespace
+
+QString QrSavePath(const QString& typed, TQrFileFormat filterFormat, TQrFileFormat* format) {
+    const QString suffix = QFileInfo(typed).suffix().toLower();
+    if (suffix == QrFileSuffix(QrFileFormatOfPath(typed))) {
+        *format = QrFileFormatOfPath(typed);
+        return typed;
+    }
+    *format = filterFormat;
+    return typed + QLatin1Char('.') + QrFileSuffix(filterFormat);
+}
 
 std::optional<TQrSaveRequest> AskQrSaveRequest(QWidget* parent, const TQrSaveRequest& proposal) {
     TQrSaveDialog dialog(parent, QStringLiteral("QR-Code speichern unter"));

@@ -16,6 +16,11 @@ class QWidget;
 // is then appended. Nothing when the user cancels.
 std::optional<TQrSaveRequest> AskQrSaveRequest(QWidget* parent, const TQrSaveRequest& proposal);
 
+// The file a name typed in the save dialog stands for, and its format: a suffix png, svg or pdf
+// (in any case) chooses the format and the name stays as typed; any other name gets the suffix
+// of filterFormat, the format of the chosen filter.
+QString QrSavePath(const QString& typed, TQrFileFormat filterFormat, TQrFileFormat* format);
+
 // Qt's print preview of card on printer, with a field for the symbol's side in millimetres;
 // its print button opens Qt's print dialog and prints through PrintQrCardTo.
 // card.SymbolMillimetres ends as the size last chosen. Nothing when the user cancels, else

@@ -18,6 +18,7 @@ namespace {
 
 // Room for the largest picture let through (50 megapixels at four bytes each) and no more.
 constexpr int kAllocationLimitMb = 256;
+constexpr qint64 kAllocationLimitBytes = qint64{kAllocationLimitMb} * 1024 * 1024;
 
 template <class T> TQrSchritt<T> Refused(const QString& message) {
     return {std::nullopt, message};
@@ -36,6 +37,23 @@ TQrSchritt<QImage> ReadWith(QImageReader& reader, const QString& what) {
                                    .arg(what)
                                    .arg(size.width())
                                    .arg(size.height()));
+    }
+    // A deep format (16 bits a channel) needs more than the limit below 50 megapixels; the
+    // reader would refuse it only while decoding, and say no more than that it failed.
+    const QImage::Format format = reader.imageFormat(); // from the header, where it tells
+    if (size.isValid() && format != QImage::Format_Invalid) {
+        const qint64 bitsPerLine =
+            qint64{size.width()} * QImage::toPixelFormat(format).bitsPerPixel();
+        const qint64 bytes = (bitsPerLine + 31) / 32 * 4 * size.height();
+        if (bytes > kAllocationLimitBytes) {
+            return Refused<QImage>(QStringLiteral("%1 ist mit %2 × %3 Pixeln in dieser Farbtiefe "
+                                                  "zu groß: höchstens %4 MB Bilddaten werden "
+                                                  "gelesen.")
+                                       .arg(what)
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(kAllocationLimitMb));
+        }
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
@@ -65,7 +83,9 @@ QImage GreyOnWhite(const QImage& picture) {
     } else {
         grey = picture.convertToFormat(QImage::Format_Grayscale8);
     }
-    const int margin = std::max(16, std::max(grey.width(), grey.height()) / 8);
+    // From the shorter side, which bounds any symbol in the picture: from the longer one, a
+    // long thin picture would get a margin, and a canvas, many times its own size.
+    const int margin = std::max(16, std::min(grey.width(), grey.height()) / 8);
     QImage canvas(grey.width() + 2 * margin, grey.height() + 2 * margin, QImage::Format_Grayscale8);
     if (canvas.isNull()) {
         return canvas;

@@ -352,6 +352,23 @@ Fehler ReadModell(std::u16string_view text, TGelesenerPayload& payload) {
     return {};
 }
 
+// The payload the builders write for what was read, with the guest date and decimal mark the
+// text carries; empty when a builder refuses the records.
+std::u16string BuiltAgain(const TGelesenerPayload& payload) {
+    switch (payload.Art) {
+    case TPayloadArt::paFtp:
+        // Without a guest access no date is written, so any day will do.
+        return MakeFtpQrText(payload.Ftp, payload.Gelaende, payload.GastDatum.value_or(TDatum{}),
+                             payload.DecimalSeparator)
+            .Text;
+    case TPayloadArt::paGelaende:
+        return MakeGelaendeQrText(payload.Gelaende, payload.DecimalSeparator).Text;
+    case TPayloadArt::paModell:
+        return MakeModellQrText(payload.Modell).Text;
+    }
+    return {};
+}
+
 } // namespace
 
 TPayloadLesung ParsePayload(std::u16string_view text) {
@@ -379,5 +396,10 @@ TPayloadLesung ParsePayload(std::u16string_view text) {
     }
     if (!fehler.empty())
         return {std::nullopt, fehler};
+    // The field checks above name what is wrong; this is what guarantees that only texts the
+    // builders write come through, whatever a field check might let pass.
+    if (BuiltAgain(payload) != text)
+        return {std::nullopt,
+                u"Der QR-Code stammt nicht in dieser Form von KVEX QR-Rozazivazudur."};
     return {payload, {}};
 }

@@ -5,8 +5,10 @@
 //
 // Only what the builders can produce is accepted: a text passes exactly when building its
 // records again (with the guest date and decimal mark it carries) gives the same text, code unit
-// for code unit. Anything else is refused with a German message naming what is wrong, and no
-// record is handed out. Never throws.
+// for code unit: the records are built again and compared, whatever the field checks find.
+// Anything else is refused with a German message naming what is wrong (or, where no field check
+// names it, saying that the text is not in the form this tool writes), and no record is handed
+// out. Never throws.
 
 #include "PayloadBuilder.h"
 

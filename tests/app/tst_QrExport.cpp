@@ -86,11 +86,11 @@ int DpiFor(int symbolSide, double millimetres) {
                       600);
 }
 
-// The side, in pixels, of the largest dark block of a rendered page: rows with dark pixels
-// grouped where fewer than minGap light rows part them, the tallest group taken, its dark
-// pixels' horizontal extent measured. Caption and facts are blocks of their own, parted from
-// the symbol by its quiet zone.
-QSizeF LargestDarkBlock(const QImage& page, int minGap) {
+// The largest dark block of a rendered page, in pixels: rows with dark pixels grouped where
+// fewer than minGap light rows part them, the tallest group taken, its dark pixels' horizontal
+// extent measured. Caption and facts are blocks of their own, parted from the symbol by its
+// quiet zone.
+QRect LargestDarkBlock(const QImage& page, int minGap) {
     const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
     const auto rowIsDark = [&](int y) {
         const uchar* line = grey.constScanLine(y);
@@ -124,20 +124,57 @@ QSizeF LargestDarkBlock(const QImage& page, int minGap) {
             }
         }
     }
-    return QSizeF(right - left + 1, bestBottom - bestTop + 1);
+    return QRect(QPoint(left, bestTop), QPoint(right, bestBottom));
 }
 
-// Checks that the largest dark block of a page rendered at dpi is a square of millimetres.
-void VerifyPrintedSide(const QImage& page, int dpi, int symbolSide, double millimetres) {
+// The bounding box of every dark pixel of a picture; null when there is none.
+QRect DarkBounds(const QImage& picture) {
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    QRect bounds;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            if (line[x] < 128) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
+
+// Checks that the largest dark block of a page rendered at dpi is a square of millimetres, with
+// a white quiet zone of four modules around it on the page: nothing of the caption, the facts or
+// the cut line inside. A pixel of smoothing is allowed at either edge of the zone.
+void VerifyPrintedSymbol(const QImage& page, int dpi, int symbolSide, double millimetres) {
     const double pixelsPerModule = millimetres / symbolSide * dpi / kMillimetresPerInch;
-    const QSizeF block = LargestDarkBlock(page, static_cast<int>(2.5 * pixelsPerModule));
-    const double width = block.width() / dpi * kMillimetresPerInch;
-    const double height = block.height() / dpi * kMillimetresPerInch;
+    const QRect block = LargestDarkBlock(page, static_cast<int>(2.5 * pixelsPerModule));
+    const double width = block.width() / double(dpi) * kMillimetresPerInch;
+    const double height = block.height() / double(dpi) * kMillimetresPerInch;
     QVERIFY2(std::abs(width - millimetres) <= 0.5 && std::abs(height - millimetres) <= 0.5,
              qPrintable(QStringLiteral("printed %1 × %2 mm, wanted %3 mm")
                             .arg(width)
                             .arg(height)
                             .arg(millimetres)));
+    const int zone = static_cast<int>(std::floor(4 * pixelsPerModule)) - 1;
+    const QRect withZone = block.adjusted(-zone, -zone, zone, zone);
+    QVERIFY2(page.rect().contains(withZone), "the quiet zone leaves the page");
+    const QRect inside = block.adjusted(-1, -1, 1, 1);
+    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = withZone.top(); y <= withZone.bottom(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = withZone.left(); x <= withZone.right(); ++x) {
+            if (line[x] < 128 && !inside.contains(x, y)) {
+                QFAIL(qPrintable(QStringLiteral("ink at %1,%2 in the quiet zone of the symbol "
+                                                "at %3,%4 to %5,%6")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(block.left())
+                                     .arg(block.top())
+                                     .arg(block.right())
+                                     .arg(block.bottom())));
+            }
+        }
+    }
 }
 
 QStringList FilesIn(const QString& folder) {
@@ -171,6 +208,8 @@ class TestQrExport : public QObject {
     void dragCarriesPngAndPayload();
     void safeFileBaseName_data();
     void safeFileBaseName();
+    void savePathFollowsTheTypedSuffix_data();
+    void savePathFollowsTheTypedSuffix();
 
   private:
     void GenerateModell(const QString& payload);
@@ -406,6 +445,8 @@ void TestQrExport::savedFileScans() {
         QVERIFY2(std::abs(printed - millimetres) <= 0.5, qPrintable(QString::number(printed)));
         QCOMPARE(scanned.dotsPerMeterY(), scanned.dotsPerMeterX());
         QVERIFY(apptest::IsBlackAndWhite(scanned));
+        QCOMPARE(DarkBounds(scanned), QRect(4 * modulePixels, 4 * modulePixels,
+                                            symbolSide * modulePixels, symbolSide * modulePixels));
         break;
     }
     case TQrFileFormat::Svg: {
@@ -414,21 +455,34 @@ void TestQrExport::savedFileScans() {
         const QByteArray svg = file.readAll();
         QCOMPARE(svg.count("<path"), 1);
         QVERIFY(svg.contains("shape-rendering=\"crispEdges\""));
-        QVERIFY(svg.contains("viewBox=\"0 0 " + QByteArray::number(symbolSide + 8)));
+        const QByteArray side = QByteArray::number(symbolSide + 8);
+        QVERIFY(svg.contains("viewBox=\"0 0 " + side + ' ' + side + '"'));
         const int dpi = DpiFor(symbolSide, millimetres);
         scanned = RenderSvg(request.Path, dpi);
         QVERIFY(!scanned.isNull());
+        QCOMPARE(scanned.height(), scanned.width());
         const double printed =
             scanned.width() / double(dpi) * kMillimetresPerInch * symbolSide / (symbolSide + 8);
         QVERIFY2(std::abs(printed - millimetres) <= 0.5, qPrintable(QString::number(printed)));
         QVERIFY(apptest::IsBlackAndWhite(scanned));
+        // The symbol with its quiet zone of four modules on every side, to a pixel.
+        const double module = millimetres / symbolSide * dpi / kMillimetresPerInch;
+        const QRect bounds = DarkBounds(scanned);
+        for (const auto& [edge, wanted] :
+             {std::pair(bounds.left(), 4 * module), std::pair(bounds.top(), 4 * module),
+              std::pair(bounds.right() + 1, (symbolSide + 4) * module),
+              std::pair(bounds.bottom() + 1, (symbolSide + 4) * module)}) {
+            QVERIFY2(std::abs(edge - wanted) <= 1.0,
+                     qPrintable(
+                         QStringLiteral("symbol edge at %1 px, wanted %2").arg(edge).arg(wanted)));
+        }
         break;
     }
     case TQrFileFormat::Pdf: {
         const int dpi = DpiFor(symbolSide, millimetres);
         scanned = apptest::RenderPdf(request.Path, dpi);
         QVERIFY(!scanned.isNull());
-        VerifyPrintedSide(scanned, dpi, symbolSide, millimetres);
+        VerifyPrintedSymbol(scanned, dpi, symbolSide, millimetres);
         QVERIFY(PdfText(request.Path).contains(QStringLiteral("Modell QR-Code")));
         break;
     }
@@ -571,7 +625,7 @@ void TestQrExport::printedCardScansAtChosenSize() {
     const int dpi = DpiFor(symbolSide, millimetres);
     const QImage page = apptest::RenderPdf(pdf, dpi);
     QVERIFY(!page.isNull());
-    VerifyPrintedSide(page, dpi, symbolSide, millimetres);
+    VerifyPrintedSymbol(page, dpi, symbolSide, millimetres);
     const auto decoded = apptest::DecodePicture(page);
     QVERIFY2(decoded.has_value(), "zbar finds no symbol on the printed page");
     QCOMPARE(QByteArray::fromStdString(*decoded), payload.toLatin1());
@@ -612,32 +666,58 @@ void TestQrExport::printedServerCardNeverShowsPassword() {
 void TestQrExport::clipboardBitmapAlwaysScans_data() {
     QTest::addColumn<int>("length");
     QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("pictureSide"); // 0: the window's picture, copied by its button
+    QTest::addColumn<int>("copySide");    // 0: worked out by the rule below
     const std::pair<const char*, QSize> windows[] = {
         {"minimum", QSize(1, 1)}, {"start", QSize()}, {"large", QSize(1600, 1100)}};
     for (const int length : {28, 150, 400, 900, 1500, 2953}) {
         for (const auto& [name, size] : windows) {
-            QTest::addRow("%d bytes, %s window", length, name) << length << size;
+            QTest::addRow("%d bytes, %s window", length, name) << length << size << 0 << 0;
         }
     }
+    // Pictures no window shows. Version 14 (73 modules, 77 columns) in 300 pixels: MX = 3,
+    // exactly two of the bitmap's pixels a module; one pixel more and it is just under.
+    QTest::newRow("440 bytes, 300-pixel picture, at the switch") << 440 << QSize() << 300 << 200;
+    QTest::newRow("440 bytes, 301-pixel picture, past the switch")
+        << 440 << QSize() << 301 << (73 + 8) * 2;
+    // Narrower than its columns, so MX = 0: the symbol alone, 200 / (45 + 8) = 3 pixels a module.
+    QTest::newRow("150 bytes, 40-pixel picture") << 150 << QSize() << 40 << (45 + 8) * 3;
 }
 
 void TestQrExport::clipboardBitmapAlwaysScans() {
     QFETCH(int, length);
     QFETCH(QSize, window);
+    QFETCH(int, pictureSide);
+    QFETCH(int, copySide);
     if (window.isValid()) {
         fWindow->resize(window);
     }
     const QString payload = ModellPayloadOfLength(length);
-    GenerateModell(payload);
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    QTest::mouseClick(fWindow->btCopyQR, Qt::LeftButton);
-    const QImage copied = clipboard->image().convertToFormat(QImage::Format_ARGB32);
+    QImage copied;
+    int side = pictureSide;
+    if (pictureSide > 0) {
+        bool hasSymbol = false;
+        const QImage picture =
+            DrawQrCode(QSizeF(pictureSide, pictureSide), payload.toStdU16String(), &hasSymbol);
+        QVERIFY(hasSymbol);
+        copied =
+            QrClipboardImage(picture, QrModulesOf(payload.toStdU16String(), QrPictureQuietZone))
+                .convertToFormat(QImage::Format_ARGB32);
+    } else {
+        GenerateModell(payload);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        QTest::mouseClick(fWindow->btCopyQR, Qt::LeftButton);
+        copied = clipboard->image().convertToFormat(QImage::Format_ARGB32);
+        side = fWindow->QrPicture().width();
+    }
     QVERIFY(apptest::IsBlackAndWhite(copied));
+    if (copySide > 0) {
+        QCOMPARE(copied.size(), QSize(copySide, copySide));
+    }
 
     // The rule, worked out here from the picture: S, Columns = N + 4, MX = S / Columns.
     const int symbolSide = QrModulesOf(payload.toStdU16String(), 0).Side;
-    const int side = fWindow->QrPicture().width();
     const int moduleSide = side / (symbolSide + 4);
     if (moduleSide * 200 >= 2 * side) {
         QCOMPARE(copied.size(), QSize(200, 200));
@@ -668,6 +748,11 @@ void TestQrExport::dragCarriesPngAndPayload() {
     QVERIFY(!dragged); // nothing shown, nothing to drag
 
     GenerateModell(payload);
+    // The frame's padding around the picture is not the picture.
+    const QPoint padding = fWindow->ImageBigFtpCode->geometry().topLeft() - QPoint(3, 3);
+    QVERIFY(frame->rect().contains(padding));
+    dragFrom(padding);
+    QVERIFY(!dragged);
     dragFrom(start);
     QVERIFY(dragged);
     QCOMPARE(dragged->text(), payload);
@@ -702,6 +787,35 @@ void TestQrExport::safeFileBaseName() {
     QFETCH(QString, name);
     QFETCH(QString, safe);
     QCOMPARE(QrSafeFileBaseName(name, QStringLiteral("QR-Code")), safe);
+}
+
+void TestQrExport::savePathFollowsTheTypedSuffix_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter"); // the format chosen in the dialog's filter
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("format");
+    const int png = int(TQrFileFormat::Png);
+    const int svg = int(TQrFileFormat::Svg);
+    const int pdf = int(TQrFileFormat::Pdf);
+    QTest::newRow("no suffix, PNG filter") << "/p/karte" << png << "/p/karte.png" << png;
+    QTest::newRow("no suffix, PDF filter") << "/p/karte" << pdf << "/p/karte.pdf" << pdf;
+    QTest::newRow("SVG suffix, PNG filter") << "/p/karte.svg" << png << "/p/karte.svg" << svg;
+    QTest::newRow("PNG suffix, SVG filter") << "/p/karte.png" << svg << "/p/karte.png" << png;
+    QTest::newRow("PDF suffix in capitals") << "/p/karte.PDF" << png << "/p/karte.PDF" << pdf;
+    QTest::newRow("dot inside the name") << "/p/St. Peter" << svg << "/p/St. Peter.svg" << svg;
+    QTest::newRow("suffix of another format") << "/p/karte.jpg" << pdf << "/p/karte.jpg.pdf" << pdf;
+    QTest::newRow("suffix only in the folder")
+        << "/p/alt.svg/karte" << png << "/p/alt.svg/karte.png" << png;
+}
+
+void TestQrExport::savePathFollowsTheTypedSuffix() {
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, path);
+    QFETCH(int, format);
+    auto chosen = TQrFileFormat((format + 1) % 3); // anything but the format wanted
+    QCOMPARE(QrSavePath(typed, TQrFileFormat(filter), &chosen), path);
+    QCOMPARE(int(chosen), format);
 }
 
 QTEST_MAIN(TestQrExport)

@@ -37,6 +37,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <vector>
@@ -106,15 +107,18 @@ QByteArray Crc32Be(const QByteArray& data) {
     return QByteArray(be, 4);
 }
 
-// A PNG whose header claims width × height pixels, followed by a few bytes of image data.
-QByteArray PngHeaderOnly(uint32_t width, uint32_t height) {
+// A PNG whose header claims width × height pixels (8-bit RGB unless told otherwise), followed
+// by a few bytes of image data: cheap to make, and no reader gets past its first row.
+QByteArray PngHeaderOnly(uint32_t width, uint32_t height, char bitDepth = 8, char colourType = 2) {
     QByteArray ihdr("IHDR");
     for (const uint32_t value : {width, height}) {
         for (int shift = 24; shift >= 0; shift -= 8) {
             ihdr += static_cast<char>((value >> shift) & 0xFF);
         }
     }
-    ihdr += QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, no interlace
+    ihdr += bitDepth;
+    ihdr += colourType;
+    ihdr += QByteArray("\x00\x00\x00", 3); // no interlace
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png += QByteArray("\x00\x00\x00\x0d", 4) + ihdr + Crc32Be(ihdr);
     const QByteArray idat("IDAT\x78\x9c\x00\x00\x00\xff\xff", 11);
@@ -156,6 +160,20 @@ long CurrentRssMb() {
     return pages * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
 }
 
+// Starts the high-water mark afresh at today's memory, where the kernel allows it, and returns
+// it. Otherwise the mark of the whole run stays: a big row before, or memory the sanitizer's
+// allocator has given back since, would leave it far above today's memory.
+long RestartPeakRssMb() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return PeakRssMb();
+}
+
+// Whether an action lifted resident memory 200 MB above what it was before: only a mark that
+// rose during the action counts.
+bool SpikedBy200Mb(long rssBefore, long peakBefore, long peakAfter) {
+    return peakAfter != peakBefore && peakAfter >= rssBefore + 200;
+}
+
 } // namespace
 
 class TestQrImport : public QObject {
@@ -175,8 +193,11 @@ class TestQrImport : public QObject {
     void droppedFileOrPictureIsRead();
     void refusesWhatIsNotOneOfOurCodes_data();
     void refusesWhatIsNotOneOfOurCodes();
-    void refusesTextsLongerThanTheirField();
+    void pastedPayloadMeetsTheFormAtItsLimits_data();
+    void pastedPayloadMeetsTheFormAtItsLimits();
     void hugePictureOnTheClipboardIsRefusedFromItsHeader();
+    void decodedPictureOnTheClipboardAtItsLimit_data();
+    void decodedPictureOnTheClipboardAtItsLimit();
     void decodeTimeOfAVersion40Picture();
 
   private:
@@ -509,6 +530,27 @@ void TestQrImport::refusesWhatIsNotOneOfOurCodes_data() {
         << "riesig.png" << PngHeaderOnly(20000, 20000)
         << QStringLiteral("Die Datei \"riesig.png\" ist mit 20000 × 20000 Pixeln zu groß: "
                           "höchstens 50 Megapixel werden gelesen.");
+    // The limits, each exactly and one step over: pixels from the header, then the bytes the
+    // decoded picture would take (16 bits a channel reach them below 50 megapixels).
+    QTest::newRow("header of exactly 50 megapixels")
+        << "grenze.png" << PngHeaderOnly(10000, 5000)
+        << QStringLiteral("Die Datei \"grenze.png\" ist kein lesbares Bild.");
+    QTest::newRow("header one pixel over 50 megapixels")
+        << "drueber.png" << PngHeaderOnly(14041, 3561)
+        << QStringLiteral("Die Datei \"drueber.png\" ist mit 14041 × 3561 Pixeln zu groß: "
+                          "höchstens 50 Megapixel werden gelesen.");
+    QTest::newRow("16-bit RGBA of exactly 256 MB")
+        << "tief.png" << PngHeaderOnly(8192, 4096, 16, 6)
+        << QStringLiteral("Die Datei \"tief.png\" ist kein lesbares Bild.");
+    QTest::newRow("16-bit RGBA one row over 256 MB")
+        << "tiefer.png" << PngHeaderOnly(8192, 4097, 16, 6)
+        << QStringLiteral("Die Datei \"tiefer.png\" ist mit 8192 × 4097 Pixeln in dieser "
+                          "Farbtiefe zu groß: höchstens 256 MB Bilddaten werden gelesen.");
+    // Small as a file and in memory, but far longer than high.
+    QImage strip(20000, 100, QImage::Format_Mono);
+    strip.fill(1);
+    QTest::newRow("long thin picture")
+        << "streifen.png" << png(strip) << QStringLiteral("Im Bild wurde kein QR-Code gefunden.");
     QByteArray noise(64 * 1024, '\0');
     std::mt19937 random(7);
     std::generate(noise.begin(), noise.end(), [&random] { return static_cast<char>(random()); });
@@ -541,14 +583,14 @@ void TestQrImport::refusesWhatIsNotOneOfOurCodes() {
     const QStringList before = FormSnapshot(*fWindow);
     const long rssBefore = CurrentRssMb();
     QVERIFY(rssBefore > 0);
+    const long peakBefore = RestartPeakRssMb();
 
     Open(*fWindow, path);
 
-    // The peak is a high-water mark: a spike of 200 MB over today's memory would lift it there.
     const long peak = PeakRssMb();
     qInfo("%s: resident %ld MB before, peak %ld MB after", QTest::currentDataTag(), rssBefore,
           peak);
-    QVERIFY2(peak < rssBefore + 200, qPrintable(QString::number(peak)));
+    QVERIFY2(!SpikedBy200Mb(rssBefore, peakBefore, peak), qPrintable(QString::number(peak)));
     QCOMPARE(fMessages.size(), 1);
     if (message.isEmpty()) {
         // The reader's own wording differs by format; what counts is that it is refused.
@@ -563,14 +605,100 @@ void TestQrImport::refusesWhatIsNotOneOfOurCodes() {
     QVERIFY(fWindow->btCopyQR->isEnabled());
 }
 
-void TestQrImport::refusesTextsLongerThanTheirField() {
-    const QString payload =
-        QStringLiteral("Modell#M1;E1;G2;F0;K%1;S;B;N0;").arg(QString(21, QLatin1Char('7')));
-    const QStringList before = FormSnapshot(*fWindow);
-    Open(*fWindow, Save(PictureOf(payload), QStringLiteral("kanal.png")));
-    QCOMPARE(fMessages, QStringList{QStringLiteral("Der QR-Code trägt im Feld \"Kanal\" 21 "
-                                                   "Zeichen, das Feld fasst höchstens 20.")});
-    QCOMPARE(FormSnapshot(*fWindow), before);
+void TestQrImport::pastedPayloadMeetsTheFormAtItsLimits_data() {
+    QTest::addColumn<QStringList>("before"); // the form as the user left it
+    QTest::addColumn<QString>("payload");    // pasted as text
+    QTest::addColumn<QString>("message");    // empty: the form takes the payload
+    QTest::addColumn<QStringList>("after");  // lines the form then shows
+
+    const auto model = [](int kanal, int pilot) {
+        return QStringLiteral("Modell#M1;E1;G2;F0;K%1;S%2;B;N0;")
+            .arg(QString(kanal, QLatin1Char('7')), QString(pilot, QLatin1Char('p')));
+    };
+    QTest::newRow("channel as long as its field")
+        << QStringList() << model(20, 0) << QString()
+        << QStringList{QStringLiteral("edKanal=") + QString(20, QLatin1Char('7'))};
+    QTest::newRow("channel one character longer")
+        << QStringList() << model(21, 0)
+        << QStringLiteral("Der QR-Code trägt im Feld \"Kanal\" 21 Zeichen, das Feld fasst "
+                          "höchstens 20.")
+        << QStringList();
+    QTest::newRow("pilot as long as its field")
+        << QStringList() << model(0, 50) << QString()
+        << QStringList{QStringLiteral("edPilotenname=") + QString(50, QLatin1Char('p'))};
+    QTest::newRow("pilot one character longer")
+        << QStringList() << model(0, 51)
+        << QStringLiteral("Der QR-Code trägt im Feld \"Pilotenname\" 51 Zeichen, das Feld "
+                          "fasst höchstens 50.")
+        << QStringList();
+
+    // The mode comes from the code whatever was chosen, and the port with it: the switch's own
+    // move of 21 and 22 must not run.
+    const QStringList server = {QStringLiteral("edFtpServer=s"), QStringLiteral("edFtpBenutzer=u"),
+                                QStringLiteral("edFtpPasswort=p")};
+    const auto mode = [](bool ftps, const char* port) {
+        return QStringList{QStringLiteral("tab=%1").arg(int(FtpTab)),
+                           QStringLiteral("rbFTPSMode=%1").arg(int(ftps)),
+                           QStringLiteral("rbSFTPMode=%1").arg(int(!ftps)),
+                           QStringLiteral("edFtpPort=") + QLatin1String(port)};
+    };
+    QTest::newRow("SFTP code while FTPS is chosen")
+        << (server + QStringList{QStringLiteral("rbFTPSMode")})
+        << ScrambledServerPayload(QStringLiteral("s;u;p;22;/;0;F;;;;")) << QString()
+        << mode(false, "22");
+    QTest::newRow("FTPS code while SFTP is chosen")
+        << server << ScrambledServerPayload(QStringLiteral("s;u;p;21;/;0;T;;;;")) << QString()
+        << mode(true, "21");
+    QTest::newRow("SFTP code on port 21 while FTPS is chosen")
+        << (server + QStringList{QStringLiteral("rbFTPSMode")})
+        << ScrambledServerPayload(QStringLiteral("s;u;p;21;/;0;F;;;;")) << QString()
+        << mode(false, "21");
+    QTest::newRow("FTPS code on port 22 while SFTP is chosen")
+        << server << ScrambledServerPayload(QStringLiteral("s;u;p;22;/;0;T;;;;")) << QString()
+        << mode(true, "22");
+
+    // The longest payloads a symbol holds: fields without a limit take them whole.
+    // Coordinates with the local mark, which the form writes again; U+066B takes two bytes.
+    const QString siteTail = QStringLiteral(";Weg;1;Ort;") + Local(QStringLiteral("52.500000")) +
+                             QLatin1Char(';') + Local(QStringLiteral("7.250000"));
+    const QString siteName(2953 - 9 - int(siteTail.toUtf8().size()), QLatin1Char('s'));
+    QTest::newRow("site code of 2953 bytes")
+        << QStringList() << QStringLiteral("Gelaende#") + siteName + siteTail << QString()
+        << QStringList{QStringLiteral("edOrtsbezeichnung=") + siteName};
+    const QString plainHead = QStringLiteral(";u;p;22;/;0;T;;;;");
+    const QString serverName(2953 - 10 - int(plainHead.size()), QLatin1Char('v'));
+    QTest::newRow("server code of 2953 bytes")
+        << QStringList() << ScrambledServerPayload(serverName + plainHead) << QString()
+        << (QStringList{QStringLiteral("edFtpServer=") + serverName} + mode(true, "22"));
+}
+
+// Pasted as a user pastes a payload copied with "Kopiere QR als Text".
+void TestQrImport::pastedPayloadMeetsTheFormAtItsLimits() {
+    QFETCH(QStringList, before);
+    QFETCH(QString, payload);
+    QFETCH(QString, message);
+    QFETCH(QStringList, after);
+
+    FillForm(fWindow.get(), before);
+    fMessages.clear(); // a mode switch builds, with its own message on the way
+    const QStringList untouched = FormSnapshot(*fWindow);
+    const std::u16string shown = fWindow->MakeQrText();
+
+    QGuiApplication::clipboard()->setText(payload);
+    fWindow->mnuQrAusZwischenablage->trigger();
+    if (!message.isEmpty()) {
+        QCOMPARE(fMessages, QStringList{message});
+        QCOMPARE(FormSnapshot(*fWindow), untouched);
+        QCOMPARE(fWindow->MakeQrText(), shown);
+        return;
+    }
+    QVERIFY2(fMessages.isEmpty(), qPrintable(fMessages.join(QLatin1Char('\n'))));
+    QCOMPARE(QString::fromStdU16String(fWindow->MakeQrText()), payload);
+    QVERIFY(fWindow->btCopyQR->isEnabled());
+    const QStringList form = FormSnapshot(*fWindow);
+    for (const QString& line : after) {
+        QVERIFY2(form.contains(line), qPrintable(line.left(80)));
+    }
 }
 
 void TestQrImport::hugePictureOnTheClipboardIsRefusedFromItsHeader() {
@@ -579,12 +707,39 @@ void TestQrImport::hugePictureOnTheClipboardIsRefusedFromItsHeader() {
     QGuiApplication::clipboard()->setMimeData(mime);
     const QStringList before = FormSnapshot(*fWindow);
     const long rssBefore = CurrentRssMb();
+    const long peakBefore = RestartPeakRssMb();
     fWindow->mnuQrAusZwischenablage->trigger();
-    QVERIFY(PeakRssMb() < rssBefore + 200);
+    QVERIFY(!SpikedBy200Mb(rssBefore, peakBefore, PeakRssMb()));
     QCOMPARE(fMessages, QStringList{QStringLiteral("Das Bild ist mit 20000 × 20000 Pixeln zu "
                                                    "groß: höchstens 50 Megapixel werden "
                                                    "gelesen.")});
     QCOMPARE(FormSnapshot(*fWindow), before);
+}
+
+void TestQrImport::decodedPictureOnTheClipboardAtItsLimit_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("message"); // empty: taken
+    QTest::newRow("exactly 50 megapixels") << QSize(10000, 5000) << QString();
+    QTest::newRow("one pixel over 50 megapixels")
+        << QSize(14041, 3561)
+        << QStringLiteral("Das Bild ist zu groß: höchstens 50 Megapixel werden gelesen.");
+}
+
+// A picture another program put on the clipboard already decoded: only its size can be judged.
+void TestQrImport::decodedPictureOnTheClipboardAtItsLimit() {
+    QFETCH(QSize, size);
+    QFETCH(QString, message);
+    QImage picture(size, QImage::Format_Mono); // 50 megapixels in 6 MB
+    QVERIFY(!picture.isNull());
+    picture.fill(1);
+    QMimeData mime;
+    mime.setImageData(picture);
+    const TQrSchritt<QImage> taken = QrPictureFromMime(mime);
+    QCOMPARE(taken.Message, message);
+    QCOMPARE(taken.Wert.has_value(), message.isEmpty());
+    if (taken.Wert) {
+        QCOMPARE(taken.Wert->size(), size);
+    }
 }
 
 void TestQrImport::decodeTimeOfAVersion40Picture() {
