@@ -8,14 +8,18 @@
 //
 // TAB 0, 1 or 2 picks the tab (default 1, the model tab); "info" shoots the licence dialog
 // as the menu item "Info" opens it; "druck" and "speichern" shoot the print preview and the
-// save dialog of the model symbol as "Drucken…" and "Speichern unter…" open them.
+// save dialog of the model symbol as "Drucken…" and "Speichern unter…" open them;
+// "sammeldruck TABLE.csv" shoots the dialog "Sammeldruck aus Tabelle" with that table open.
 
 #include "AppTestSupport.h"
 #include "KVEXInfoFrm.h"
 #include "Main.h"
+#include "QrSammeldruckDlg.h"
 #include "QtTranslations.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -53,11 +57,26 @@ bool ShootModal(QAction* action, const QString& output) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png [TAB|info]\n", argv[0]);
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [TAB|info|druck|speichern|sammeldruck CSV]\n",
+                     argv[0]);
         return 2;
     }
     InstallQtTranslations(); // as the tool does: Qt's own dialogs in German
+    if (argc == 4 && QString::fromLocal8Bit(argv[2]) == QLatin1String("sammeldruck")) {
+        TQrSammeldruckDlg dialog;
+        dialog.OpenTable(QString::fromLocal8Bit(argv[3]));
+        dialog.cbFehlerhafteAuslassen->setChecked(true);
+        dialog.cbBogen->setCurrentText(QStringLiteral("Avery/Zweckform L7160"));
+        dialog.show();
+        if (!QTest::qWaitForWindowExposed(&dialog)) {
+            return 1;
+        }
+        QTest::qWait(1500);
+        return dialog.screen()->grabWindow(dialog.winId()).save(QString::fromLocal8Bit(argv[1]))
+                   ? 0
+                   : 1;
+    }
     TKVEX_QR_RozazivazudurDlg window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
