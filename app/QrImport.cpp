@@ -188,6 +188,40 @@ TQrSchritt<QByteArray> ScanQrPicture(const QImage& picture) {
     return {symbols.front(), {}};
 }
 
+TQrSchritt<QList<QByteArray>> ScanQrPictureAlle(const QImage& picture) {
+    if (!QrReaderAvailable()) {
+        return Refused<QList<QByteArray>>(
+            QStringLiteral("Diese Ausgabe des Programms kann keine QR-Codes lesen."));
+    }
+    QList<TQrFund> funde = ScanQrSymbolsPlaced(GreyOnWhite(picture));
+    if (funde.isEmpty()) {
+        return Refused<QList<QByteArray>>(QStringLiteral("Im Bild wurde kein QR-Code gefunden."));
+    }
+    // Reading order of a sheet: a code whose centre lies within half a code's height of a
+    // row's first code belongs to that row; rows from the top, codes in a row from the left.
+    std::sort(funde.begin(), funde.end(), [](const TQrFund& a, const TQrFund& b) {
+        return a.Area.center().y() < b.Area.center().y();
+    });
+    QList<QList<TQrFund>> rows;
+    for (const TQrFund& fund : funde) {
+        if (rows.isEmpty() || fund.Area.center().y() > rows.last().first().Area.center().y() +
+                                                           rows.last().first().Area.height() / 2) {
+            rows.append(QList<TQrFund>());
+        }
+        rows.last().append(fund);
+    }
+    QList<QByteArray> codes;
+    for (QList<TQrFund>& row : rows) {
+        std::sort(row.begin(), row.end(), [](const TQrFund& a, const TQrFund& b) {
+            return a.Area.center().x() < b.Area.center().x();
+        });
+        for (const TQrFund& fund : row) {
+            codes << fund.Bytes;
+        }
+    }
+    return {codes, {}};
+}
+
 TQrSchritt<std::u16string> QrBytesToText(const QByteArray& bytes) {
     static const QByteArray kBom("\xEF\xBB\xBF");
     const bool withBom = bytes.startsWith(kBom);

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -47,6 +48,10 @@ TQrSchritt<QImage> QrPictureFromMime(const QMimeData& mime);
 
 // The bytes of the one QR symbol in the picture; no symbol or several are refused.
 TQrSchritt<QByteArray> ScanQrPicture(const QImage& picture);
+
+// The bytes of every QR symbol in the picture in reading order, rows from the top and codes in
+// a row from the left, as on a printed sheet; only a picture without any is refused.
+TQrSchritt<QList<QByteArray>> ScanQrPictureAlle(const QImage& picture);
 
 // The text the encoder wrote these bytes from: after a UTF-8 byte-order mark, UTF-8; else UTF-8
 // when the bytes are valid UTF-8 holding a character above U+00FF (the only case in which the

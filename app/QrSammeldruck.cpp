@@ -27,7 +27,7 @@ TQrFormular FormularOf(const TTabelle& tabelle, const TTabellenZeile& zeile) {
 
 } // namespace
 
-TQrSammeldruck QrSammeldruckAus(const TTabelle& tabelle, const TQrBogen& bogen, const QDate& heute,
+TQrSammeldruck QrSammeldruckAus(const TTabelle& tabelle, const TQrBogen* bogen, const QDate& heute,
                                 char16_t decimalSeparator) {
     TQrSammeldruck druck;
     for (const TTabellenProblem& problem : tabelle.Probleme) {
@@ -41,15 +41,15 @@ TQrSammeldruck QrSammeldruckAus(const TTabelle& tabelle, const TQrBogen& bogen, 
             druck.Probleme << Problem(zeile.Zeile, row.Build.Message);
             continue;
         }
-        const int modules = QrModulesOf(row.Build.Payload, 0).SymbolSide();
-        const double moduleMm = QrEtikettModuleMm(bogen, modules);
-        if (moduleMm < QrMinModuleMm) {
+        const int modules = bogen != nullptr ? QrModulesOf(row.Build.Payload, 0).SymbolSide() : 0;
+        const double moduleMm = bogen != nullptr ? QrEtikettModuleMm(*bogen, modules) : 0.0;
+        if (bogen != nullptr && moduleMm < QrMinModuleMm) {
             druck.Probleme << Problem(
                 zeile.Zeile,
                 QStringLiteral("Der Code wird auf dem Etikett „%1“ zu fein (Module von %2 mm, "
                                "mindestens %3 mm lassen sich sicher lesen). Ein kürzerer Eintrag "
                                "oder ein größeres Etikett hilft.")
-                    .arg(bogen.Name, QString::number(moduleMm, 'f', 2).replace('.', ','),
+                    .arg(bogen->Name, QString::number(moduleMm, 'f', 2).replace('.', ','),
                          QString::number(QrMinModuleMm, 'f', 1).replace('.', ',')));
             continue;
         }
@@ -110,18 +110,17 @@ QStringList QrVorhandeneDateien(const QList<TQrSammelZeile>& zeilen, const QStri
 }
 
 QStringList QrDateienSchreiben(const QList<TQrSammelZeile>& zeilen, const QString& folder,
-                               TQrFileFormat format, bool ersetzen,
+                               const TQrSaveRequest& art, bool ersetzen,
                                const std::function<bool(int, int)>& progress) {
     QStringList failures;
     const QDir dir(folder);
-    const QStringList names = QrDateiNamen(zeilen, format);
+    const QStringList names = QrDateiNamen(zeilen, art.Format);
     const auto count = static_cast<int>(zeilen.size());
     for (int i = 0; i < count; ++i) {
         const QString path = dir.filePath(names[i]);
         if (ersetzen || !QFileInfo::exists(path)) {
-            TQrSaveRequest request;
+            TQrSaveRequest request = art;
             request.Path = path;
-            request.Format = format;
             const QString failure =
                 WriteQrFileAtomically(path, QrFileBytes(request, zeilen[i].Build.Card));
             if (!failure.isEmpty()) {

@@ -27,9 +27,9 @@ struct TQrSammeldruck {
     QList<TTabellenProblem> Probleme; // the reader's and the sheet's, by line
 };
 
-// The labels of tabelle for bogen. heute and decimalSeparator are the ones the table was read
-// with.
-TQrSammeldruck QrSammeldruckAus(const TTabelle& tabelle, const TQrBogen& bogen, const QDate& heute,
+// The labels of tabelle for bogen (none: no sheet's size rule). heute and decimalSeparator are
+// the ones the table was read with.
+TQrSammeldruck QrSammeldruckAus(const TTabelle& tabelle, const TQrBogen* bogen, const QDate& heute,
                                 char16_t decimalSeparator);
 
 // The German text of each problem, in table order.
@@ -43,12 +43,13 @@ TQrBogenAuftrag QrBogenAuftrag(const QList<TQrSammelZeile>& zeilen, const TQrBog
 // listing as "Name, 2", "Name, 3" …
 QStringList QrDateiNamen(const QList<TQrSammelZeile>& zeilen, TQrFileFormat format);
 
-// Writes one file per row into folder, each atomically; an existing file is replaced only when
-// ersetzen, else left as it is. progress hears (done, of) after each file and returns false to
-// stop: the files already written stay, no partial one is left. Returns the messages of the files
-// that failed (empty when all were written), or one message when stopped.
+// Writes one file per row into folder, each atomically, in the format, size and pixels per
+// module of art (its path is not used); an existing file is replaced only when ersetzen, else
+// left as it is. progress hears (done, of) after each file and returns false to stop: the
+// files already written stay, no partial one is left. Returns the messages of the files that
+// failed (empty when all were written), and one more when stopped.
 QStringList QrDateienSchreiben(const QList<TQrSammelZeile>& zeilen, const QString& folder,
-                               TQrFileFormat format, bool ersetzen,
+                               const TQrSaveRequest& art, bool ersetzen,
                                const std::function<bool(int, int)>& progress = {});
 
 // The files among QrDateiNamen that already exist in folder.

@@ -376,7 +376,7 @@ void TQrSammeldruckDlg::Refresh() {
     sbStart->setMaximum(std::max(1, bogen.Cells()));
     fDruck = {};
     if (fTabelle) {
-        fDruck = QrSammeldruckAus(*fTabelle, bogen, fToday, SystemDecimalSeparator());
+        fDruck = QrSammeldruckAus(*fTabelle, &bogen, fToday, SystemDecimalSeparator());
         lbErkannt->setText(
             fTabelle->Lesbar
                 ? QStringLiteral("Erkannt: %1, %2 Zeilen, Kodierung %3, Trennzeichen %4.")
@@ -498,8 +498,10 @@ void TQrSammeldruckDlg::btDateienSpeichernClick() {
         }
         ersetzen = answer == QMessageBox::Yes;
     }
+    TQrSaveRequest art;
+    art.Format = format;
     const QStringList failures =
-        QrDateienSchreiben(fDruck.Zeilen, folder, format, ersetzen,
+        QrDateienSchreiben(fDruck.Zeilen, folder, art, ersetzen,
                            Progress(QStringLiteral("Die Dateien werden geschrieben…"),
                                     static_cast<int>(fDruck.Zeilen.size())));
     if (!failures.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "QrZbar.h"
 
+#include <QPolygonF>
+
 #if KVEX_WITH_ZBAR
 
 #include <algorithm>
@@ -11,9 +13,9 @@ bool QrReaderAvailable() {
     return true;
 }
 
-QList<QByteArray> ScanQrSymbols(const QImage& picture) {
+QList<TQrFund> ScanQrSymbolsPlaced(const QImage& picture) {
     using namespace zbar; // the C header, seen from C++, puts its names in this namespace
-    QList<QByteArray> symbols;
+    QList<TQrFund> symbols;
     if (picture.isNull() || picture.format() != QImage::Format_Grayscale8) {
         return symbols;
     }
@@ -42,10 +44,16 @@ QList<QByteArray> ScanQrSymbols(const QImage& picture) {
     }
     for (const zbar_symbol_t* symbol = zbar_image_first_symbol(image.get()); symbol != nullptr;
          symbol = zbar_symbol_next(symbol)) {
-        if (zbar_symbol_get_type(symbol) == ZBAR_QRCODE) {
-            symbols.append(QByteArray(zbar_symbol_get_data(symbol),
-                                      static_cast<qsizetype>(zbar_symbol_get_data_length(symbol))));
+        if (zbar_symbol_get_type(symbol) != ZBAR_QRCODE) {
+            continue;
         }
+        QPolygonF corners;
+        for (unsigned i = 0; i < zbar_symbol_get_loc_size(symbol); ++i) {
+            corners << QPointF(zbar_symbol_get_loc_x(symbol, i), zbar_symbol_get_loc_y(symbol, i));
+        }
+        symbols.append({QByteArray(zbar_symbol_get_data(symbol),
+                                   static_cast<qsizetype>(zbar_symbol_get_data_length(symbol))),
+                        corners.boundingRect()});
     }
     return symbols;
 }
@@ -56,8 +64,16 @@ bool QrReaderAvailable() {
     return false;
 }
 
-QList<QByteArray> ScanQrSymbols(const QImage&) {
+QList<TQrFund> ScanQrSymbolsPlaced(const QImage&) {
     return {};
 }
 
 #endif
+
+QList<QByteArray> ScanQrSymbols(const QImage& picture) {
+    QList<QByteArray> symbols;
+    for (const TQrFund& fund : ScanQrSymbolsPlaced(picture)) {
+        symbols << fund.Bytes;
+    }
+    return symbols;
+}

@@ -7,9 +7,17 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 
 // Whether this build can read QR symbols at all.
 bool QrReaderAvailable();
+
+// A symbol found: its bytes and where it lies in the picture.
+struct TQrFund {
+    QByteArray Bytes;
+    QRectF Area;
+};
+QList<TQrFund> ScanQrSymbolsPlaced(const QImage& picture);
 
 // The bytes of every QR symbol in `picture` (Format_Grayscale8, dark modules dark), in the
 // order zbar reports them; empty when there is none or no reader.

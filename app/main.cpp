@@ -1,11 +1,14 @@
-// Program entry: the command line, then one window and the event loop until it closes.
+// Program entry: the command line, then either a command without a window, or one window and
+// the event loop until it closes.
 
-#include "CommandLine.h"
-#include "Logos.h"
 #include "Main.h"
+#include "CommandLine.h"
+#include "Kommandozeile.h"
+#include "Logos.h"
 #include "QtTranslations.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 
 #include <cstdio>
@@ -14,7 +17,21 @@ int main(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (const TCommandLineResult command = ParseCommandLine(arguments); !command.StartWindow) {
+    const TCommandLineResult command = ParseCommandLine(arguments);
+    if (command.Auftrag.Befehl != TCliBefehl::Keiner) {
+        // A command needs no screen: it paints on Qt's offscreen platform wherever it runs, and
+        // Qt's own notes about that platform are no business of a script's log.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg) {
+                std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            }
+        });
+        QGuiApplication application(argc, argv);
+        ApplyApplicationIdentity();
+        return RunCliAuftrag(command.Auftrag, stdout, stderr);
+    }
+    if (!command.StartWindow) {
         std::fputs(command.Output.toLocal8Bit().constData(), stdout);
         std::fputs(command.Error.toLocal8Bit().constData(), stderr);
         return command.ExitCode;

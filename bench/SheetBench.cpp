@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         const TTabelle tabelle = LeseTabelle(table, TDatum{2026, 12, 13}, u'.');
-        const TQrSammeldruck druck = QrSammeldruckAus(tabelle, bogen, today, u'.');
+        const TQrSammeldruck druck = QrSammeldruckAus(tabelle, &bogen, today, u'.');
         const QByteArray pdf = QrBogenPdf(QrBogenAuftrag(druck.Zeilen, bogen, {}));
         seconds.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
         pdfBytes = pdf.size();

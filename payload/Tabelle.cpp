@@ -1208,3 +1208,106 @@ std::string LeereTabelle(TPayloadArt art) {
     AppendUtf8(bytes, kopf + u"\r\n" + beispiel + u"\r\n");
     return bytes;
 }
+
+namespace {
+
+// A cell as a spreadsheet writes it: quoted where a delimiter, a quote or outer blanks would
+// otherwise be lost.
+std::u16string Zelle(std::u16string_view text) {
+    const bool quoted = text.find_first_of(u";\"\r\n") != std::u16string_view::npos ||
+                        (!text.empty() && (text.front() == u' ' || text.back() == u' '));
+    if (!quoted)
+        return std::u16string(text);
+    std::u16string cell = u"\"";
+    for (const char16_t c : text) {
+        cell += c;
+        if (c == u'"')
+            cell += u'"';
+    }
+    return cell + u"\"";
+}
+
+template <class TSet, class TEnum> TSet Single(int32_t ordinal) {
+    TSet set;
+    set.Include(static_cast<TEnum>(ordinal));
+    return set;
+}
+
+std::u16string ZellenText(const TGelesenerPayload& payload, TSpalte spalte) {
+    const TGelaendeFelder& g = payload.Gelaende;
+    const TFtpFelder& f = payload.Ftp;
+    const TModellFelder& m = payload.Modell;
+    const auto janein = [](bool value) { return std::u16string(value ? u"ja" : u"nein"); };
+    switch (spalte) {
+    case TSpalte::Bezeichnung:
+        return payload.Art == TPayloadArt::paModell ? m.ModellBezeichnung : g.Ortsbezeichnung;
+    case TSpalte::Strasse:
+        return g.OrtStrasse;
+    case TSpalte::Plz:
+        return g.OrtPlz;
+    case TSpalte::Ort:
+        return g.OrtOrt;
+    case TSpalte::Latitude:
+        return g.Latitude;
+    case TSpalte::Longitude:
+        return g.Longitude;
+    case TSpalte::Modus:
+        return f.FtpsMode ? u"FTPS" : u"SFTP";
+    case TSpalte::Server:
+        return f.FtpServer;
+    case TSpalte::Benutzer:
+        return f.FtpBenutzer;
+    case TSpalte::Passwort:
+        return f.FtpPasswort;
+    case TSpalte::Port:
+        return f.FtpPort;
+    case TSpalte::Verzeichnis:
+        return f.FtpVerzeichnis;
+    case TSpalte::Gastzugang:
+        return janein(payload.GastDatum.has_value());
+    case TSpalte::ModellTypen:
+        return FlugModellTypenToText(m.ModellTypen, false, false, u", ");
+    case TSpalte::MotorTypen:
+        return ModellMotorTypenToText(m.MotorTypen, false, false, u", ");
+    case TSpalte::Gewichtsklasse:
+        return GewichtsKlassenToText(Single<TGewichtsKlassen, TGewichtsKlasse>(m.Gewichtsklasse),
+                                     false, false);
+    case TSpalte::Frequenz:
+        return FrequenzenToText(Single<TFrequenzen, TFrequenz>(m.Frequenz), false, false, true);
+    case TSpalte::Kanal:
+        return m.Kanal;
+    case TSpalte::Pilotenname:
+        return m.Pilotenname;
+    case TSpalte::Schulungsnachweis:
+        return janein(m.SchulungsnachweisVorhanden);
+    case TSpalte::Einzelflugerfassung:
+        return janein(m.Einzelflugerfassung);
+    case TSpalte::Zusatz:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+std::u16string TabellenKopf(TPayloadArt art) {
+    std::u16string kopf;
+    for (const TSpalte spalte : SpaltenDer(art)) {
+        if (!kopf.empty())
+            kopf += u';';
+        kopf += Name(spalte);
+    }
+    return kopf;
+}
+
+std::u16string TabellenZeileVon(const TGelesenerPayload& payload) {
+    std::u16string zeile;
+    bool first = true;
+    for (const TSpalte spalte : SpaltenDer(payload.Art)) {
+        if (!first)
+            zeile += u';';
+        first = false;
+        zeile += Zelle(ZellenText(payload, spalte));
+    }
+    return zeile;
+}

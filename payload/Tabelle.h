@@ -77,3 +77,10 @@ std::u16string TrennzeichenText(char16_t trennzeichen);
 // The blank table of a kind: the header row with every column and one example row, as UTF-8
 // with byte-order mark, ";" and CRLF, without a "sep=" line (with one, Excel ignores the mark).
 std::string LeereTabelle(TPayloadArt art);
+
+// The header line of a kind's table, and the row of a payload read back from a code, cells
+// joined by ";" and quoted where they must be: written as the builders write the payload, with
+// "Gastzugang" ja when the code carries a guest date and "Zusatz" empty (it never travels).
+// Read back by LeseTabelle, the row gives the same payload.
+std::u16string TabellenKopf(TPayloadArt art);
+std::u16string TabellenZeileVon(const TGelesenerPayload& payload);

@@ -640,3 +640,52 @@ TEST(TabelleTextTest, NamesEncodingsAndDelimiters) {
 }
 
 } // namespace
+
+// ---- Rows written back from codes ----
+
+TEST(TabelleZurueckTest, ARowWrittenFromACodeReadsBackToTheSamePayload) {
+    TFtpFelder ftp{u"sftp.verein.example", u"gast", u"Ge\"heim", u"2222", u"/flug", true, true};
+    TGelaendeFelder gelaende{u"Am Windberg", u"Feldweg 3", u"01067",
+                             u"Dresden",     u"51,05",     u"13.7372"};
+    TModellFelder modell;
+    modell.ModellTypen = TFlugModellTypen(0x05);
+    modell.MotorTypen = TModellMotorTypen(0x03);
+    modell.Gewichtsklasse = 3;
+    modell.Frequenz = 6;
+    modell.Kanal = u"7";
+    modell.Pilotenname = u"Jürgen Müller";
+    modell.ModellBezeichnung = u" ASW 28 \"Nr. 2\"";
+    modell.SchulungsnachweisVorhanden = true;
+    const std::u16string codes[] = {
+        MakeFtpQrText(ftp, gelaende, Heute, u',').Text,
+        MakeFtpQrText(ftp, TGelaendeFelder{}, Heute, u',').Text,
+        MakeGelaendeQrText(gelaende, u',').Text,
+        MakeModellQrText(modell).Text,
+    };
+    for (const std::u16string& code : codes) {
+        SCOPED_TRACE(std::string(code.begin(), code.end()));
+        ASSERT_FALSE(code.empty());
+        const TPayloadLesung lesung = ParsePayload(code);
+        ASSERT_TRUE(lesung.Payload);
+        const std::u16string zeilen = TabellenKopf(lesung.Payload->Art) + u"\r\n" +
+                                      TabellenZeileVon(*lesung.Payload) + u"\r\n";
+        std::string bytes;
+        for (const char16_t c : zeilen) {
+            // UTF-8 of the BMP characters these rows hold.
+            if (c < 0x80) {
+                bytes += static_cast<char>(c);
+            } else if (c < 0x800) {
+                bytes += static_cast<char>(0xC0 | (c >> 6));
+                bytes += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                bytes += static_cast<char>(0xE0 | (c >> 12));
+                bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                bytes += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        const TTabelle tabelle = Gelesen(bytes);
+        ASSERT_TRUE(tabelle.Probleme.empty()) << Shown(tabelle.Probleme.front().Text);
+        ASSERT_EQ(tabelle.Zeilen.size(), 1u);
+        EXPECT_EQ(tabelle.Zeilen.front().Payload, code);
+    }
+}

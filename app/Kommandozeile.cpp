@@ -1,0 +1,320 @@
+#include "Kommandozeile.h"
+
+#include "FormStyle.h"
+#include "QrBogen.h"
+#include "QrImport.h"
+#include "QrSammeldruck.h"
+#include "Tabelle.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+struct TAusgabe {
+    std::FILE* Out;
+    std::FILE* Err;
+
+    void Result(const QString& text) const {
+        const QByteArray bytes = text.toUtf8();
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), Out);
+    }
+    void Message(const QString& text) const {
+        const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), Err);
+    }
+    // Progress only for a person watching: a script's log gets no carriage returns.
+    bool Terminal() const {
+#ifdef Q_OS_UNIX
+        return ::isatty(::fileno(Err)) != 0;
+#else
+        return false;
+#endif
+    }
+};
+
+QString Quoted(const QString& path) {
+    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
+}
+
+QDate Today() {
+    return QDate::currentDate();
+}
+
+// The table read with today's date and the system's decimal mark, or the exit code.
+std::optional<TTabelle> ReadTable(const QString& path, const TAusgabe& io, int* exitCode) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        io.Message(QStringLiteral("Die Tabelle %1 lässt sich nicht lesen (%2).")
+                       .arg(Quoted(path), file.exists() ? QStringLiteral("keine Berechtigung")
+                                                        : QStringLiteral("es gibt sie nicht")));
+        *exitCode = CliDateiFehler;
+        return std::nullopt;
+    }
+    // The reader refuses a larger file; reading all of it first would only cost memory.
+    const QByteArray bytes = file.read(static_cast<qint64>(MaxTabellenBytes) + 1);
+    const QDate today = Today();
+    return LeseTabelle(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                       TDatum{today.year(), today.month(), today.day()}, SystemDecimalSeparator());
+}
+
+// The problems on err; true when the job may go on (none, or left out on purpose).
+bool ReportProblems(const TQrSammeldruck& druck, const TTabelle& tabelle,
+                    const TCliAuftrag& auftrag, const TAusgabe& io) {
+    for (const QString& text : QrProblemTexte(druck.Probleme)) {
+        io.Message(text);
+    }
+    if (!tabelle.Lesbar) {
+        return false;
+    }
+    if (druck.Zeilen.isEmpty()) {
+        io.Message(QStringLiteral("Die Tabelle hat keine Zeile, aus der ein Code entsteht."));
+        return false;
+    }
+    if (!druck.Probleme.isEmpty() && !auftrag.FehlerhafteAuslassen) {
+        io.Message(QStringLiteral("%1 Zeilen abgelehnt; es wurde nichts geschrieben. Mit "
+                                  "„--fehlerhafte-auslassen“ werden sie ausgelassen.")
+                       .arg(druck.Probleme.size()));
+        return false;
+    }
+    if (!druck.Probleme.isEmpty()) {
+        io.Message(QStringLiteral("%1 Zeilen ausgelassen.").arg(druck.Probleme.size()));
+    }
+    return true;
+}
+
+TQrBogen SheetOf(const TCliAuftrag& auftrag) {
+    return QrBogenVorlage(auftrag.Etiketten).value_or(QrBogenVorlagen().constFirst());
+}
+
+int RunBogen(const TCliAuftrag& auftrag, const TAusgabe& io) {
+    int exitCode = CliFertig;
+    const std::optional<TTabelle> tabelle = ReadTable(auftrag.Tabelle, io, &exitCode);
+    if (!tabelle) {
+        return exitCode;
+    }
+    const TQrBogen bogen = SheetOf(auftrag);
+    const TQrSammeldruck druck =
+        QrSammeldruckAus(*tabelle, &bogen, Today(), SystemDecimalSeparator());
+    if (!ReportProblems(druck, *tabelle, auftrag, io)) {
+        return CliZeilenAbgelehnt;
+    }
+    if (QFileInfo::exists(auftrag.Ausgabe) && !auftrag.Ueberschreiben) {
+        io.Message(QStringLiteral("Die Datei %1 gibt es schon; „--ueberschreiben“ ersetzt sie.")
+                       .arg(Quoted(auftrag.Ausgabe)));
+        return CliDateiFehler;
+    }
+    TQrBogenAuftrag vorlage;
+    vorlage.Start = auftrag.Start;
+    vorlage.Kopien = auftrag.Kopien;
+    vorlage.Versatz = QPointF(auftrag.VersatzX, auftrag.VersatzY);
+    vorlage.Rahmen = auftrag.Rahmen;
+    const TQrBogenAuftrag job = QrBogenAuftrag(druck.Zeilen, bogen, vorlage);
+    const auto rows = static_cast<int>(druck.Zeilen.size());
+    std::function<bool(int, int)> progress;
+    if (io.Terminal()) {
+        progress = [&](int page, int pages) {
+            const int done =
+                page == pages
+                    ? rows
+                    : std::clamp((page * bogen.Cells() - job.Start + 1) / std::max(1, job.Kopien),
+                                 0, rows);
+            std::fprintf(io.Err, "\rZeile %d von %d", done, rows);
+            if (page == pages) {
+                std::fputc('\n', io.Err);
+            }
+            return true;
+        };
+    }
+    const QByteArray pdf = QrBogenPdf(job, progress);
+    if (pdf.isEmpty()) {
+        io.Message(QStringLiteral("Der Bogen konnte nicht erzeugt werden."));
+        return CliDateiFehler;
+    }
+    if (const QString failure = WriteQrFileAtomically(auftrag.Ausgabe, pdf); !failure.isEmpty()) {
+        io.Message(failure);
+        return CliDateiFehler;
+    }
+    return CliFertig;
+}
+
+int RunDateien(const TCliAuftrag& auftrag, const TAusgabe& io) {
+    int exitCode = CliFertig;
+    const std::optional<TTabelle> tabelle = ReadTable(auftrag.Tabelle, io, &exitCode);
+    if (!tabelle) {
+        return exitCode;
+    }
+    const TQrSammeldruck druck =
+        QrSammeldruckAus(*tabelle, nullptr, Today(), SystemDecimalSeparator());
+    if (!ReportProblems(druck, *tabelle, auftrag, io)) {
+        return CliZeilenAbgelehnt;
+    }
+    if (!QDir().mkpath(auftrag.Ausgabe)) {
+        io.Message(
+            QStringLiteral("Den Ordner %1 kann ich nicht anlegen.").arg(Quoted(auftrag.Ausgabe)));
+        return CliDateiFehler;
+    }
+    const QStringList existing =
+        QrVorhandeneDateien(druck.Zeilen, auftrag.Ausgabe, auftrag.Datei.Format);
+    if (!existing.isEmpty() && !auftrag.Ueberschreiben) {
+        io.Message(QStringLiteral("%1 der Dateien gibt es in %2 schon (zum Beispiel „%3“); "
+                                  "„--ueberschreiben“ ersetzt sie.")
+                       .arg(existing.size())
+                       .arg(Quoted(auftrag.Ausgabe), existing.constFirst()));
+        return CliDateiFehler;
+    }
+    const auto rows = static_cast<int>(druck.Zeilen.size());
+    std::function<bool(int, int)> progress;
+    if (io.Terminal()) {
+        progress = [&io](int done, int of) {
+            std::fprintf(io.Err, "\rZeile %d von %d%s", done, of, done == of ? "\n" : "");
+            return true;
+        };
+    }
+    const QStringList failures =
+        QrDateienSchreiben(druck.Zeilen, auftrag.Ausgabe, auftrag.Datei, true, progress);
+    for (const QString& failure : failures) {
+        io.Message(failure);
+    }
+    return failures.isEmpty() && rows > 0 ? CliFertig : CliDateiFehler;
+}
+
+int RunPruefen(const TCliAuftrag& auftrag, const TAusgabe& io) {
+    int exitCode = CliFertig;
+    const std::optional<TTabelle> tabelle = ReadTable(auftrag.Tabelle, io, &exitCode);
+    if (!tabelle) {
+        return exitCode;
+    }
+    const std::optional<TQrBogen> bogen =
+        auftrag.Etiketten.isEmpty() ? std::nullopt : QrBogenVorlage(auftrag.Etiketten);
+    const TQrSammeldruck druck =
+        QrSammeldruckAus(*tabelle, bogen ? &*bogen : nullptr, Today(), SystemDecimalSeparator());
+    for (const QString& text : QrProblemTexte(druck.Probleme)) {
+        io.Message(text);
+    }
+    if (tabelle->Lesbar) {
+        io.Message(QStringLiteral("%1 Zeilen gelesen, %2 bereit, %3 abgelehnt.")
+                       .arg(tabelle->Datenzeilen)
+                       .arg(druck.Zeilen.size())
+                       .arg(druck.Probleme.size()));
+    }
+    return druck.Probleme.isEmpty() && tabelle->Lesbar ? CliFertig : CliZeilenAbgelehnt;
+}
+
+int RunEtikettenListe(const TAusgabe& io) {
+    const auto mm = [](double value) { return QString::number(value, 'g', 6); };
+    QString text = QStringLiteral("Name;Breite;Höhe;Spalten;Zeilen;Oben;Links;Abstand "
+                                  "waagerecht;Abstand senkrecht\n");
+    for (const TQrBogen& bogen : QrBogenVorlagen()) {
+        text += QStringList{bogen.Name,
+                            mm(bogen.LabelWidth),
+                            mm(bogen.LabelHeight),
+                            QString::number(bogen.Columns),
+                            QString::number(bogen.Rows),
+                            mm(bogen.Top),
+                            mm(bogen.Left),
+                            mm(bogen.PitchX),
+                            mm(bogen.PitchY)}
+                    .join(QLatin1Char(';')) +
+                QLatin1Char('\n');
+    }
+    io.Result(text);
+    return CliFertig;
+}
+
+int RunLeereTabelle(const TCliAuftrag& auftrag, const TAusgabe& io) {
+    if (QFileInfo::exists(auftrag.Ausgabe) && !auftrag.Ueberschreiben) {
+        io.Message(QStringLiteral("Die Datei %1 gibt es schon; „--ueberschreiben“ ersetzt sie.")
+                       .arg(Quoted(auftrag.Ausgabe)));
+        return CliDateiFehler;
+    }
+    const std::string bytes = LeereTabelle(auftrag.Art);
+    const QString failure = WriteQrFileAtomically(
+        auftrag.Ausgabe, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!failure.isEmpty()) {
+        io.Message(failure);
+        return CliDateiFehler;
+    }
+    return CliFertig;
+}
+
+int RunLesen(const TCliAuftrag& auftrag, const TAusgabe& io) {
+    // Each kind's rows under its own header, kinds in the order first met.
+    QList<TPayloadArt> arten;
+    QList<QStringList> zeilen;
+    bool refused = false;
+    for (const QString& path : auftrag.Bilder) {
+        const QString name = QDir::toNativeSeparators(path);
+        const TQrSchritt<QImage> picture = LoadQrPicture(path);
+        const TQrSchritt<QList<QByteArray>> codes =
+            picture.Wert ? ScanQrPictureAlle(*picture.Wert)
+                         : TQrSchritt<QList<QByteArray>>{std::nullopt, picture.Message};
+        if (!codes.Wert) {
+            io.Message(QStringLiteral("%1: %2").arg(name, codes.Message));
+            refused = true;
+            continue;
+        }
+        for (const QByteArray& bytes : *codes.Wert) {
+            const TQrSchritt<std::u16string> text = QrBytesToText(bytes);
+            const TQrSchritt<TGelesenerPayload> payload =
+                text.Wert ? ReadQrPayloadText(*text.Wert)
+                          : TQrSchritt<TGelesenerPayload>{std::nullopt, text.Message};
+            if (!payload.Wert) {
+                io.Message(QStringLiteral("%1: %2").arg(name, payload.Message));
+                refused = true;
+                continue;
+            }
+            qsizetype kind = arten.indexOf(payload.Wert->Art);
+            if (kind < 0) {
+                arten << payload.Wert->Art;
+                zeilen << QStringList();
+                kind = arten.size() - 1;
+            }
+            zeilen[kind] << QString::fromStdU16String(TabellenZeileVon(*payload.Wert));
+        }
+    }
+    QString text;
+    for (qsizetype kind = 0; kind < arten.size(); ++kind) {
+        if (kind > 0) {
+            text += QLatin1Char('\n');
+        }
+        text += QString::fromStdU16String(TabellenKopf(arten[kind])) + QLatin1Char('\n');
+        for (const QString& zeile : zeilen[kind]) {
+            text += zeile + QLatin1Char('\n');
+        }
+    }
+    io.Result(text);
+    return refused ? CliZeilenAbgelehnt : CliFertig;
+}
+
+} // namespace
+
+int RunCliAuftrag(const TCliAuftrag& auftrag, std::FILE* out, std::FILE* err) {
+    const TAusgabe io{out, err};
+    switch (auftrag.Befehl) {
+    case TCliBefehl::Bogen:
+        return RunBogen(auftrag, io);
+    case TCliBefehl::Dateien:
+        return RunDateien(auftrag, io);
+    case TCliBefehl::Pruefen:
+        return RunPruefen(auftrag, io);
+    case TCliBefehl::EtikettenListe:
+        return RunEtikettenListe(io);
+    case TCliBefehl::LeereTabelle:
+        return RunLeereTabelle(auftrag, io);
+    case TCliBefehl::Lesen:
+        return RunLesen(auftrag, io);
+    case TCliBefehl::Keiner:
+        break;
+    }
+    return CliAufrufFehler;
+}

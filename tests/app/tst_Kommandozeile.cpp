@@ -1,0 +1,282 @@
+// The commands without a window, run as a script runs them: the installed program as a real
+// process with no display at all (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM), its
+// exit code, stdout and stderr; and the round trips table → files or sheet → pictures →
+// --lesen → the same table.
+
+#include "AppTestSupport.h"
+#include "PayloadBuilder.h"
+#include "PayloadParser.h"
+#include "QrSammeldruckDlg.h"
+#include "Tabelle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct TRun {
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+// The program in a folder of its own, with no display in its environment.
+TRun Run(const QStringList& arguments, const QString& folder) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(KVEX_PROGRAM_PATH), arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+        return {};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray Utf8(const QString& text) {
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+// A canonical server table: each row as the codes write it back, passwords included.
+QString ServerTable() {
+    const TDatum heute{QDate::currentDate().year(), QDate::currentDate().month(),
+                       QDate::currentDate().day()};
+    const TFtpFelder zugaenge[] = {
+        {u"sftp.verein.example", u"flugbuch", u"Ge\"heim#1", u"22", u"/", false, false},
+        {u"ftps.verein.example", u"gast", u"nurHeute", u"21", u"/gast", true, true},
+    };
+    const TGelaendeFelder gelaende{u"Am Windberg", u"Feldweg 3", u"01067",
+                                   u"Dresden",     u"51.0504",   u"13.7372"};
+    QString table = QString::fromStdU16String(TabellenKopf(TPayloadArt::paFtp)) + '\n';
+    for (const TFtpFelder& zugang : zugaenge) {
+        const TPayloadLesung lesung =
+            ParsePayload(MakeFtpQrText(zugang, gelaende, heute, u'.').Text);
+        table += QString::fromStdU16String(TabellenZeileVon(*lesung.Payload)) + '\n';
+    }
+    return table;
+}
+
+const QString kModelle =
+    QStringLiteral("Bezeichnung;Modell Typen;Motor Typen;Gewichtsklasse;Frequenz;Kanal;Pilotenname;"
+                   "Schulungsnachweis;Einzelflugerfassung;Zusatz\n"
+                   "ASW 28;Segler;Ohne;bis 12kg;2.4GHz;;Jürgen Müller;ja;nein;\n"
+                   "Piper Cub;Motorflugzeug;Verbrenner;bis 25kg;2.4GHz;7;Anna Schmidt;ja;ja;\n"
+                   "Ka 8;Segler;;bis 12kg;2.4GHz;;Bernd;nein;nein;\n"
+                   "Blade 230 S;Hubschrauber;Elektrisch;bis 2kg;2.4GHz;3;Eva Wolf;nein;nein;\n");
+
+} // namespace
+
+class TestKommandozeile : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void commands_data();
+    void commands();
+    void filesReadBackToTheTable();
+    void sheetReadsBackToTheTable();
+    void commandLineSheetIsTheDialogsSheet();
+
+  private:
+    void Write(const QString& name, const QByteArray& bytes);
+
+    std::unique_ptr<QTemporaryDir> fFolder;
+};
+
+void TestKommandozeile::init() {
+    fFolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(fFolder->isValid());
+    Write(QStringLiteral("Modelle ä.csv"), Utf8(kModelle));
+    Write(QStringLiteral("vorhanden.pdf"), "alt");
+    Write(QStringLiteral("kein Bild.png"), "kein Bild");
+}
+
+void TestKommandozeile::Write(const QString& name, const QByteArray& bytes) {
+    QFile file(fFolder->filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestKommandozeile::commands_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outPart");
+    QTest::addColumn<QString>("errPart");
+    QTest::addColumn<QString>("written"); // a file the run must leave; "-" none new
+
+    const QString table = QStringLiteral("Modelle ä.csv");
+    const QString none = QStringLiteral("-");
+    QTest::newRow("help names every command and exit code")
+        << QStringList{"--help"} << 0 << QStringLiteral("--fehlerhafte-auslassen") << QString()
+        << none;
+    QTest::newRow("sheet list") << QStringList{"--etiketten-liste"} << 0
+                                << QStringLiteral("Avery/Zweckform L7160;63.5;38.1;3;7;15.15;"
+                                                  "7.25;66.04;38.1")
+                                << QString() << none;
+    QTest::newRow("blank table to a path with umlauts")
+        << QStringList{"--leere-tabelle", "gelaende", "-o", "Gelände leer.csv"} << 0 << QString()
+        << QString() << QStringLiteral("Gelände leer.csv");
+    QTest::newRow("check names the refused row")
+        << QStringList{"--pruefen", table} << 3 << QString()
+        << QStringLiteral("Zeile 4, Spalte „Motor Typen“: Keine Modelldaten gewählt!") << none;
+    QTest::newRow("a refused row stops the sheet")
+        << QStringList{"--bogen", table, "-o", "bogen.pdf"} << 3 << QString()
+        << QStringLiteral("es wurde nichts geschrieben") << none;
+    QTest::newRow("left out, the sheet is made")
+        << QStringList{"--bogen",
+                       table,
+                       "-o",
+                       "bogen.pdf",
+                       "--fehlerhafte-auslassen",
+                       "--etiketten",
+                       "Avery/Zweckform L7163",
+                       "--versatz-x",
+                       "-0,5",
+                       "--start",
+                       "3",
+                       "--rahmen"}
+        << 0 << QString() << QStringLiteral("Zeile 4") << QStringLiteral("bogen.pdf");
+    QTest::newRow("an existing output stays")
+        << QStringList{"--bogen", table, "-o", "vorhanden.pdf", "--fehlerhafte-auslassen"} << 1
+        << QString() << QStringLiteral("„--ueberschreiben“") << none;
+    QTest::newRow("replaced when asked")
+        << QStringList{"--bogen",         table, "-o", "vorhanden.pdf", "--fehlerhafte-auslassen",
+                       "--ueberschreiben"}
+        << 0 << QString() << QString() << QStringLiteral("vorhanden.pdf");
+    QTest::newRow("a folder that is not there")
+        << QStringList{"--bogen", table, "-o", "fehlt/bogen.pdf", "--fehlerhafte-auslassen"} << 1
+        << QString() << QStringLiteral("gibt es nicht") << none;
+    QTest::newRow("a table that is not there")
+        << QStringList{"--pruefen", "nichts.csv"} << 1 << QString()
+        << QStringLiteral("„nichts.csv“") << none;
+    QTest::newRow("files as SVG") << QStringList{"--dateien",
+                                                 table,
+                                                 "--format",
+                                                 "svg",
+                                                 "-o",
+                                                 "codes",
+                                                 "--fehlerhafte-auslassen"}
+                                  << 0 << QString() << QString()
+                                  << QStringLiteral("codes/Piper Cub.svg");
+    QTest::newRow("unknown option as typed") << QStringList{"--x"} << 2 << QString()
+                                             << QStringLiteral("Unbekannte Option „--x“.") << none;
+    QTest::newRow("unknown sheet")
+        << QStringList{"--bogen", table, "-o", "b.pdf", "--etiketten", "Zweckform 9999"} << 2
+        << QString() << QStringLiteral("„Zweckform 9999“") << none;
+    QTest::newRow("offset out of range")
+        << QStringList{"--bogen", table, "-o", "b.pdf", "--versatz-y", "5,5"} << 2 << QString()
+        << QStringLiteral("„5,5“ von „--versatz-y“") << none;
+    QTest::newRow("start past the sheet")
+        << QStringList{"--bogen", table, "-o", "b.pdf", "--start", "25"} << 2 << QString()
+        << QStringLiteral("„25“ von „--start“") << none;
+    QTest::newRow("copies not whole")
+        << QStringList{"--bogen", table, "-o", "b.pdf", "--kopien", "1,5"} << 2 << QString()
+        << QStringLiteral("„--kopien“") << none;
+    QTest::newRow("no output named") << QStringList{"--bogen", table} << 2 << QString()
+                                     << QStringLiteral("Es fehlt „-o“") << none;
+    QTest::newRow("two commands") << QStringList{"--etiketten-liste", "--pruefen", table} << 2
+                                  << QString() << QStringLiteral("nur ein Befehl") << none;
+    QTest::newRow("a picture that is none")
+        << QStringList{"--lesen", "kein Bild.png"} << 3 << QString()
+        << QStringLiteral("kein Bild.png: ") << none;
+}
+
+void TestKommandozeile::commands() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outPart);
+    QFETCH(QString, errPart);
+    QFETCH(QString, written);
+
+    const QStringList before = QDir(fFolder->path()).entryList(QDir::Files);
+    const TRun run = Run(arguments, fFolder->path());
+    QVERIFY2(run.ExitCode == exitCode,
+             qPrintable(QStringLiteral("exit %1: %2").arg(run.ExitCode).arg(run.Err)));
+    QVERIFY2(run.Out.contains(outPart), qPrintable(run.Out));
+    QVERIFY2(run.Err.contains(errPart), qPrintable(run.Err));
+    if (written == QLatin1String("-")) {
+        QCOMPARE(QDir(fFolder->path()).entryList(QDir::Files), before);
+    } else {
+        QFile file(fFolder->filePath(written));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
+        QVERIFY(file.size() > 100);
+    }
+    // No word about the display or Qt's platform, ever.
+    QVERIFY2(!run.Err.contains(QStringLiteral("platform"), Qt::CaseInsensitive) &&
+                 !run.Err.contains(QStringLiteral("XDG_")),
+             qPrintable(run.Err));
+}
+
+void TestKommandozeile::filesReadBackToTheTable() {
+    const QString table = ServerTable();
+    Write(QStringLiteral("server.csv"), Utf8(table));
+    const TRun files = Run({"--dateien", "server.csv", "-o", "Zugänge"}, fFolder->path());
+    QCOMPARE(files.ExitCode, 0);
+    const QDir out(fFolder->filePath(QStringLiteral("Zugänge")));
+    QCOMPARE(out.entryList(QDir::Files, QDir::Name),
+             (QStringList{"Am Windberg, 2.png", "Am Windberg.png"}));
+    // Read in the table's order, and with a picture that is none between them.
+    const TRun read =
+        Run({"--lesen", "Zugänge/Am Windberg.png", "kein Bild.png", "Zugänge/Am Windberg, 2.png"},
+            fFolder->path());
+    QCOMPARE(read.ExitCode, 3);
+    QCOMPARE(read.Out, table);
+    QVERIFY(read.Err.startsWith(QStringLiteral("kein Bild.png: ")));
+}
+
+void TestKommandozeile::sheetReadsBackToTheTable() {
+    QString table = ServerTable();
+    Write(QStringLiteral("server.csv"), Utf8(table));
+    QCOMPARE(Run({"--bogen", "server.csv", "-o", "bogen.pdf", "--kopien", "1"}, fFolder->path())
+                 .ExitCode,
+             0);
+    QVERIFY(apptest::RunTool(QStringLiteral("pdftoppm"),
+                             {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                              QStringLiteral("-singlefile"), fFolder->filePath("bogen.pdf"),
+                              fFolder->filePath(QStringLiteral("seite"))}));
+    const TRun read = Run({"--lesen", "seite.png"}, fFolder->path());
+    QCOMPARE(read.ExitCode, 0);
+    QCOMPARE(read.Out, table);
+}
+
+// The same table and options, once through the dialog and once from the command line: the
+// rendered pages are the same, pixel for pixel (the PDFs differ in their creation date).
+void TestKommandozeile::commandLineSheetIsTheDialogsSheet() {
+    const QString pdf = fFolder->filePath(QStringLiteral("dialog.pdf"));
+    {
+        TQrSammeldruckDlg dialog;
+        dialog.SetFileChooser(
+            [&pdf](TQrSammeldruckDlg::TDateiWahl, const QString&) { return pdf; });
+        dialog.OpenTable(fFolder->filePath(QStringLiteral("Modelle ä.csv")));
+        dialog.cbFehlerhafteAuslassen->setChecked(true);
+        dialog.cbBogen->setCurrentText(QStringLiteral("Avery/Zweckform L7160"));
+        dialog.sbStart->setValue(2);
+        dialog.sbKopien->setValue(2);
+        dialog.cbRahmen->setChecked(true);
+        QVERIFY(dialog.Bereit());
+        QTest::mouseClick(dialog.btPdfSpeichern, Qt::LeftButton);
+    }
+    const TRun run =
+        Run({"--bogen", "Modelle ä.csv", "-o", "cli.pdf", "--fehlerhafte-auslassen", "--etiketten",
+             "Avery/Zweckform L7160", "--start", "2", "--kopien", "2", "--rahmen"},
+            fFolder->path());
+    QCOMPARE(run.ExitCode, 0);
+    const QImage dialogPage = apptest::RenderPdf(pdf, 100);
+    const QImage cliPage = apptest::RenderPdf(fFolder->filePath(QStringLiteral("cli.pdf")), 100);
+    QVERIFY(!dialogPage.isNull());
+    QCOMPARE(cliPage, dialogPage);
+}
+
+QTEST_MAIN(TestKommandozeile)
+#include "tst_Kommandozeile.moc"
