@@ -12,7 +12,7 @@ KVEX_PACKAGES=(
   clang libclang-rt-14-dev valgrind
   locales
   dpkg-dev file desktop-file-utils appstream lintian
-  poppler-utils librsvg2-bin
+  poppler-utils librsvg2-bin zbar-tools
   qt6-translations-l10n
 )
 

@@ -37,5 +37,20 @@ if [ "$answer" != "$expected" ]; then
   exit 1
 fi
 echo "$answer"
+
+echo "-- the unpacked program makes a sheet without a display"
+work=$(mktemp -d)
+printf '\xef\xbb\xbfBezeichnung;Modell Typen;Motor Typen;Pilotenname\r\nASW 28;Segler;Ohne;Erika\r\n' \
+  >"$work/modelle.csv"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+  "$unpacked"/usr/bin/kvex-qr-rozazivazudur --bogen "$work/modelle.csv" -o "$work/bogen.pdf"
+pdftoppm -r 300 -png -singlefile "$work/bogen.pdf" "$work/seite"
+decoded=$(zbarimg --quiet --raw "$work/seite.png")
+rm -rf "$work"
+if [ "$decoded" != "Modell#M1;E0;G2;F0;K;SErika;BASW 28;N0;" ]; then
+  echo "the sheet of the unpacked program decodes to '$decoded'" >&2
+  exit 1
+fi
+echo "$decoded"
 echo "-- $(du -k "$deb" | cut -f1) KiB, Depends: $(dpkg-deb -f "$deb" Depends)"
 echo "$deb"
