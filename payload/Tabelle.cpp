@@ -1059,29 +1059,6 @@ TTabelle Abgelehnt(TTabelle tabelle, TTabellenProblem problem) {
 
 // ---- Blank tables ----
 
-void AppendUtf8(std::string& bytes, std::u16string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00u);
-        }
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            bytes += static_cast<char>(0xC0 | (c >> 6));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            bytes += static_cast<char>(0xE0 | (c >> 12));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            bytes += static_cast<char>(0xF0 | (c >> 18));
-            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-}
 
 // The example value of each column in a blank table, by TSpalte ordinal.
 constexpr std::array<std::u16string_view, SpaltenAnzahl> Beispiele = {
@@ -1205,7 +1182,7 @@ std::string LeereTabelle(TPayloadArt art) {
                         : Beispiele[static_cast<std::size_t>(spalte)];
     }
     std::string bytes = "\xEF\xBB\xBF";
-    AppendUtf8(bytes, kopf + u"\r\n" + beispiel + u"\r\n");
+    utf16::AppendUtf8(bytes, kopf + u"\r\n" + beispiel + u"\r\n");
     return bytes;
 }
 

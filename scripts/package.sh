@@ -45,7 +45,8 @@ printf '\xef\xbb\xbfBezeichnung;Modell Typen;Motor Typen;Pilotenname\r\nASW 28;S
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
   "$unpacked"/usr/bin/kvex-qr-rozazivazudur --bogen "$work/modelle.csv" -o "$work/bogen.pdf"
 pdftoppm -r 300 -png -singlefile "$work/bogen.pdf" "$work/seite"
-decoded=$(zbarimg --quiet --raw "$work/seite.png")
+# zbarimg (through ImageMagick) complains about a missing system bus on stderr.
+decoded=$(zbarimg --quiet --raw "$work/seite.png" 2>/dev/null || true)
 rm -rf "$work"
 if [ "$decoded" != "Modell#M1;E0;G2;F0;K;SErika;BASW 28;N0;" ]; then
   echo "the sheet of the unpacked program decodes to '$decoded'" >&2

@@ -1,4 +1,5 @@
 #include "Tabelle.h"
+#include "Utf16Helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -670,19 +671,7 @@ TEST(TabelleZurueckTest, ARowWrittenFromACodeReadsBackToTheSamePayload) {
         const std::u16string zeilen = TabellenKopf(lesung.Payload->Art) + u"\r\n" +
                                       TabellenZeileVon(*lesung.Payload) + u"\r\n";
         std::string bytes;
-        for (const char16_t c : zeilen) {
-            // UTF-8 of the BMP characters these rows hold.
-            if (c < 0x80) {
-                bytes += static_cast<char>(c);
-            } else if (c < 0x800) {
-                bytes += static_cast<char>(0xC0 | (c >> 6));
-                bytes += static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-                bytes += static_cast<char>(0xE0 | (c >> 12));
-                bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                bytes += static_cast<char>(0x80 | (c & 0x3F));
-            }
-        }
+        utf16::AppendUtf8(bytes, zeilen);
         const TTabelle tabelle = Gelesen(bytes);
         ASSERT_TRUE(tabelle.Probleme.empty()) << Shown(tabelle.Probleme.front().Text);
         ASSERT_EQ(tabelle.Zeilen.size(), 1u);
