@@ -153,7 +153,8 @@ void TestKommandozeile::commands_data() {
     QTest::newRow("replaced when asked")
         << QStringList{"--bogen",         table, "-o", "vorhanden.pdf", "--fehlerhafte-auslassen",
                        "--ueberschreiben"}
-        << 0 << QString() << QString() << QStringLiteral("vorhanden.pdf");
+        << 0 << QString() << QStringLiteral("1 Zeilen ausgelassen.")
+        << QStringLiteral("vorhanden.pdf");
     QTest::newRow("a folder that is not there")
         << QStringList{"--bogen", table, "-o", "fehlt/bogen.pdf", "--fehlerhafte-auslassen"} << 1
         << QString() << QStringLiteral("gibt es nicht") << none;
@@ -167,7 +168,7 @@ void TestKommandozeile::commands_data() {
                                                  "-o",
                                                  "codes",
                                                  "--fehlerhafte-auslassen"}
-                                  << 0 << QString() << QString()
+                                  << 0 << QString() << QStringLiteral("1 Zeilen ausgelassen.")
                                   << QStringLiteral("codes/Piper Cub.svg");
     QTest::newRow("unknown option as typed") << QStringList{"--x"} << 2 << QString()
                                              << QStringLiteral("Unbekannte Option „--x“.") << none;
@@ -204,7 +205,8 @@ void TestKommandozeile::commands() {
     QVERIFY2(run.ExitCode == exitCode,
              qPrintable(QStringLiteral("exit %1: %2").arg(run.ExitCode).arg(run.Err)));
     QVERIFY2(run.Out.contains(outPart), qPrintable(run.Out));
-    QVERIFY2(run.Err.contains(errPart), qPrintable(run.Err));
+    QVERIFY2(errPart.isEmpty() ? run.Err.isEmpty() : run.Err.contains(errPart),
+             qPrintable(run.Err));
     if (written == QLatin1String("-")) {
         QCOMPARE(QDir(fFolder->path()).entryList(QDir::Files), before);
     } else {
