@@ -11,7 +11,7 @@ shift || true
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 
-for target in payload parser table symbol; do
+for target in payload parser table symbol picture; do
   binary=build-fuzz/tests/fuzz/${target}_fuzz
   [ -x "$binary" ] || continue
   work=$(mktemp -d)
