@@ -100,6 +100,10 @@ void TestKommandozeile::init() {
     Write(QStringLiteral("Modelle ä.csv"), Utf8(kModelle));
     Write(QStringLiteral("vorhanden.pdf"), "alt");
     Write(QStringLiteral("kein Bild.png"), "kein Bild");
+    // A PNG header of 60000 × 60000 pixels and a few bytes of image data.
+    Write(QStringLiteral("riesig.png"),
+          QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000ea600000ea6008020000000fb0e2"
+                              "150000000749444154789c000000ffff425381af"));
 }
 
 void TestKommandozeile::Write(const QString& name, const QByteArray& bytes) {
@@ -191,6 +195,11 @@ void TestKommandozeile::commands_data() {
     QTest::newRow("a picture that is none")
         << QStringList{"--lesen", "kein Bild.png"} << 3 << QString()
         << QStringLiteral("kein Bild.png: ") << none;
+    QTest::newRow("a picture too large by its header")
+        << QStringList{"--lesen", "riesig.png"} << 3 << QString()
+        << QStringLiteral(
+               "riesig.png: Die Datei \"riesig.png\" ist mit 60000 × 60000 Pixeln zu groß")
+        << none;
 }
 
 void TestKommandozeile::commands() {
