@@ -96,11 +96,11 @@ uint64_t LowBits(int32_t count, int32_t w) {
 // Rule 1 along the given lines' perpendicular: a window of five equal modules starting at line i
 // is one point, and each run's first window two more, so a run of n >= 5 scores n - 2.
 static_assert(kRunPenalty == 3, "a run of five scores its window and the two points of its start");
-int32_t PackedRunPenalty(const std::vector<uint64_t>& lines, int32_t size, int32_t words) {
+int32_t PackedRunPenalty(const uint64_t* lines, int32_t size, int32_t words) {
     int32_t penalty = 0;
     for (int32_t w = 0; w < words; ++w) {
         const uint64_t valid = LowBits(size, w);
-        const uint64_t* word = lines.data() + w;
+        const uint64_t* word = lines + w;
         const auto at = [word, words](int32_t line) { return word[line * words]; };
         // changedK: where line i + K differs from line i + K + 1; the window at line i needs
         // all four unchanged.
@@ -122,10 +122,10 @@ int32_t PackedRunPenalty(const std::vector<uint64_t>& lines, int32_t size, int32
 }
 
 // Rule 2 over the rows: module x equal to x + 1 in its row and to both below them.
-int32_t PackedBlockPenalty(const std::vector<uint64_t>& rows, int32_t size, int32_t words) {
+int32_t PackedBlockPenalty(const uint64_t* rows, int32_t size, int32_t words) {
     int32_t blocks = 0;
     for (int32_t y = 0; y + 1 < size; ++y) {
-        const uint64_t* upper = &rows[static_cast<std::size_t>(y * words)];
+        const uint64_t* upper = rows + static_cast<std::size_t>(y * words);
         const uint64_t* lower = upper + words;
         for (int32_t w = 0; w < words; ++w) {
             // Modules x + 1, brought to bit x.
@@ -141,11 +141,11 @@ int32_t PackedBlockPenalty(const std::vector<uint64_t>& rows, int32_t size, int3
 
 // Rule 3 along the given lines' perpendicular: 1011101 starting at line s, with four light
 // modules inside the matrix after it or, failing that, before it.
-int32_t PackedFinderPenalty(const std::vector<uint64_t>& lines, int32_t size, int32_t words) {
+int32_t PackedFinderPenalty(const uint64_t* lines, int32_t size, int32_t words) {
     int32_t found = 0;
     for (int32_t w = 0; w < words; ++w) {
         const uint64_t valid = LowBits(size, w);
-        const uint64_t* word = lines.data() + w;
+        const uint64_t* word = lines + w;
         const auto at = [word, words](int32_t line) { return word[line * words]; };
         for (int32_t s = 0; s + 6 < size; ++s) {
             const uint64_t pattern = at(s) & ~at(s + 1) & at(s + 2) & at(s + 3) & at(s + 4) &
@@ -212,10 +212,15 @@ int32_t TEncoder::ChooseMask(TSymbolLayout& layout) {
 }
 
 int32_t TEncoder::ScoreLayout(const TSymbolLayout& layout, int32_t bound) {
-    const int32_t size = layout.Size();
-    const int32_t words = layout.Words();
-    const std::vector<uint64_t>& rows = layout.Rows();
-    const std::vector<uint64_t>& columns = layout.Columns();
+    return ScoreLines(layout.Rows().data(), layout.Columns().data(), layout.Size(), layout.Words(),
+                      bound);
+}
+
+int32_t TEncoder::ScoreLines(const uint64_t* rows, const uint64_t* columns, int32_t size,
+                             int32_t words, int32_t bound) {
+    if (size <= 0) {
+        return 0;
+    }
     // Runs along a row are found across the column lines, and the other way round. Every rule
     // adds a penalty of 0 or more, so once the sum reaches bound the rest cannot bring it below.
     int32_t penalty = PackedRunPenalty(columns, size, words) + PackedRunPenalty(rows, size, words);
@@ -231,8 +236,9 @@ int32_t TEncoder::ScoreLayout(const TSymbolLayout& layout, int32_t bound) {
         return penalty;
     }
     int64_t dark = 0;
-    for (const uint64_t word : rows) {
-        dark += CountOnes(word);
+    const auto planeWords = static_cast<std::size_t>(size) * static_cast<std::size_t>(words);
+    for (std::size_t k = 0; k < planeWords; ++k) {
+        dark += CountOnes(rows[k]);
     }
     return penalty + DarkBalancePenalty(dark, int64_t{size} * size);
 }
