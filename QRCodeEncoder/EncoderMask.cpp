@@ -8,6 +8,7 @@
 #include "SymbolLayout.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -66,26 +67,49 @@ int32_t FinderLikeAt(const T2DByteArray& rows, bool horizontal, int32_t x, int32
 
 // ---- The same rules over packed lines ----
 // Lines of a TSymbolLayout: a rule that runs along a line is evaluated for 64 parallel lines at
-// once by running across the perpendicular lines (the column lines for runs along a row).
+// once by running across the perpendicular lines (the column lines for runs along a row). The
+// rules are written once over a way of counting bits, TCount, and compiled twice: with the
+// processor's popcount instruction where it has one, and without.
 
-// Number of set bits of a, plus twice that of b. Written out because without a popcount
-// instruction in the target the library call costs more than the rest of a line's rules; the
-// two counts share the final multiply (no byte can exceed 8 + 2 * 8).
-int32_t CountOnes(uint64_t a, uint64_t b = 0) {
-    constexpr uint64_t kPairs = 0x5555555555555555ULL;
-    constexpr uint64_t kNibbles = 0x3333333333333333ULL;
-    constexpr uint64_t kBytes = 0x0F0F0F0F0F0F0F0FULL;
-    a = a - ((a >> 1) & kPairs);
-    b = b - ((b >> 1) & kPairs);
-    a = (a & kNibbles) + ((a >> 2) & kNibbles);
-    b = (b & kNibbles) + ((b >> 2) & kNibbles);
-    a = (a + (a >> 4)) & kBytes;
-    b = (b + (b >> 4)) & kBytes;
-    return static_cast<int32_t>(((a + 2 * b) * 0x0101010101010101ULL) >> 56);
-}
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define KVEX_POPCOUNT_DISPATCH 1
+#define KVEX_INLINE inline __attribute__((always_inline))
+#else
+#define KVEX_POPCOUNT_DISPATCH 0
+#define KVEX_INLINE inline
+#endif
+
+// Number of set bits of a, plus twice that of b, plus three times that of c. Written out for
+// targets without a popcount instruction, where the library call costs more than the rest of a
+// line's rules; the counts share the final multiply (no byte exceeds 8 + 2 * 8 + 3 * 8).
+struct TWordCount {
+    static KVEX_INLINE int32_t Count(uint64_t a, uint64_t b = 0, uint64_t c = 0) {
+        constexpr uint64_t kPairs = 0x5555555555555555ULL;
+        constexpr uint64_t kNibbles = 0x3333333333333333ULL;
+        constexpr uint64_t kBytes = 0x0F0F0F0F0F0F0F0FULL;
+        a = a - ((a >> 1) & kPairs);
+        b = b - ((b >> 1) & kPairs);
+        c = c - ((c >> 1) & kPairs);
+        a = (a & kNibbles) + ((a >> 2) & kNibbles);
+        b = (b & kNibbles) + ((b >> 2) & kNibbles);
+        c = (c & kNibbles) + ((c >> 2) & kNibbles);
+        a = (a + (a >> 4)) & kBytes;
+        b = (b + (b >> 4)) & kBytes;
+        c = (c + (c >> 4)) & kBytes;
+        return static_cast<int32_t>(((a + 2 * b + 3 * c) * 0x0101010101010101ULL) >> 56);
+    }
+};
+
+// The same with the builtin, which becomes one instruction per word inside a function compiled
+// for a processor that has it.
+struct TInstructionCount {
+    static KVEX_INLINE int32_t Count(uint64_t a, uint64_t b = 0, uint64_t c = 0) {
+        return std::popcount(a) + 2 * std::popcount(b) + 3 * std::popcount(c);
+    }
+};
 
 // The bits of word w that stand for modules 0 to count - 1 of a line.
-uint64_t LowBits(int32_t count, int32_t w) {
+KVEX_INLINE uint64_t LowBits(int32_t count, int32_t w) {
     const int32_t inWord = count - 64 * w;
     if (inWord >= 64) {
         return ~uint64_t{0};
@@ -93,60 +117,34 @@ uint64_t LowBits(int32_t count, int32_t w) {
     return inWord <= 0 ? 0 : (uint64_t{1} << inWord) - 1;
 }
 
-// Rule 1 along the given lines' perpendicular: a window of five equal modules starting at line i
-// is one point, and each run's first window two more, so a run of n >= 5 scores n - 2.
+// Rules 1 and 3 along the given lines' perpendicular, in one pass over each word column.
+// Rule 1: a window of five equal modules starting at line i is one point, and each run's first
+// window two more, so a run of n >= 5 scores n - 2. Rule 3: 1011101 starting at line s, with four
+// light modules inside the matrix after it or, failing that, before it.
 static_assert(kRunPenalty == 3, "a run of five scores its window and the two points of its start");
-int32_t PackedRunPenalty(const uint64_t* lines, int32_t size, int32_t words) {
-    int32_t penalty = 0;
-    for (int32_t w = 0; w < words; ++w) {
-        const uint64_t valid = LowBits(size, w);
-        const uint64_t* word = lines + w;
-        const auto at = [word, words](int32_t line) { return word[line * words]; };
-        // changedK: where line i + K differs from line i + K + 1; the window at line i needs
-        // all four unchanged.
-        uint64_t changed0 = at(0) ^ at(1);
-        uint64_t changed1 = at(1) ^ at(2);
-        uint64_t changed2 = at(2) ^ at(3);
-        uint64_t previousWindow = 0;
-        for (int32_t i = 0; i + 4 < size; ++i) {
-            const uint64_t changed3 = at(i + 3) ^ at(i + 4);
-            const uint64_t window = ~(changed0 | changed1 | changed2 | changed3) & valid;
-            penalty += CountOnes(window, window & ~previousWindow);
-            previousWindow = window;
-            changed0 = changed1;
-            changed1 = changed2;
-            changed2 = changed3;
-        }
-    }
-    return penalty;
-}
-
-// Rule 2 over the rows: module x equal to x + 1 in its row and to both below them.
-int32_t PackedBlockPenalty(const uint64_t* rows, int32_t size, int32_t words) {
-    int32_t blocks = 0;
-    for (int32_t y = 0; y + 1 < size; ++y) {
-        const uint64_t* upper = rows + static_cast<std::size_t>(y * words);
-        const uint64_t* lower = upper + words;
-        for (int32_t w = 0; w < words; ++w) {
-            // Modules x + 1, brought to bit x.
-            const uint64_t upperNext = (upper[w] >> 1) | (w + 1 < words ? upper[w + 1] << 63 : 0);
-            const uint64_t lowerNext = (lower[w] >> 1) | (w + 1 < words ? lower[w + 1] << 63 : 0);
-            const uint64_t same = ~(upper[w] ^ lower[w]) & ~(upperNext ^ lowerNext) &
-                                  ~(upper[w] ^ upperNext) & LowBits(size - 1, w);
-            blocks += CountOnes(same);
-        }
-    }
-    return kBlockPenalty * blocks;
-}
-
-// Rule 3 along the given lines' perpendicular: 1011101 starting at line s, with four light
-// modules inside the matrix after it or, failing that, before it.
-int32_t PackedFinderPenalty(const uint64_t* lines, int32_t size, int32_t words) {
+template <class TCount>
+KVEX_INLINE int32_t PackedLinePenalty(const uint64_t* lines, int32_t size, int32_t words) {
+    int32_t runs = 0;
     int32_t found = 0;
     for (int32_t w = 0; w < words; ++w) {
         const uint64_t valid = LowBits(size, w);
         const uint64_t* word = lines + w;
         const auto at = [word, words](int32_t line) { return word[line * words]; };
+        // sameK: where line i + K equals line i + K + 1; the window at line i needs all four.
+        uint64_t same0 = ~(at(0) ^ at(1));
+        uint64_t same1 = ~(at(1) ^ at(2));
+        uint64_t same2 = ~(at(2) ^ at(3));
+        uint64_t previousWindow = 0;
+        for (int32_t i = 0; i + 4 < size; ++i) {
+            const uint64_t same3 = ~(at(i + 3) ^ at(i + 4));
+            const uint64_t window = same0 & same1 & same2 & same3 & valid;
+            runs += TCount::Count(window, window & ~previousWindow);
+            previousWindow = window;
+            same0 = same1;
+            same1 = same2;
+            same2 = same3;
+        }
+        // Dark-light pairs (1, 0) at s and light-dark pairs (0, 1) at s + 5 around three darks.
         for (int32_t s = 0; s + 6 < size; ++s) {
             const uint64_t pattern = at(s) & ~at(s + 1) & at(s + 2) & at(s + 3) & at(s + 4) &
                                      ~at(s + 5) & at(s + 6) & valid;
@@ -160,11 +158,70 @@ int32_t PackedFinderPenalty(const uint64_t* lines, int32_t size, int32_t words) 
             if (s - 4 >= 0) {
                 light |= ~(at(s - 1) | at(s - 2) | at(s - 3) | at(s - 4));
             }
-            found += CountOnes(pattern & light);
+            found += TCount::Count(pattern & light);
         }
     }
-    return kFinderPenalty * found;
+    return runs + kFinderPenalty * found;
 }
+
+// Rule 2 over the rows (module x equal to x + 1 in its row and to both below them), and the
+// dark modules for rule 4, in one pass.
+template <class TCount>
+KVEX_INLINE int32_t PackedBlockPenalty(const uint64_t* rows, int32_t size, int32_t words,
+                                       int64_t& dark) {
+    int32_t blocks = 0;
+    for (int32_t y = 0; y + 1 < size; ++y) {
+        const uint64_t* upper = rows + static_cast<std::size_t>(y * words);
+        const uint64_t* lower = upper + words;
+        for (int32_t w = 0; w < words; ++w) {
+            // Modules x + 1, brought to bit x.
+            const uint64_t upperNext = (upper[w] >> 1) | (w + 1 < words ? upper[w + 1] << 63 : 0);
+            const uint64_t lowerNext = (lower[w] >> 1) | (w + 1 < words ? lower[w + 1] << 63 : 0);
+            const uint64_t same = ~(upper[w] ^ lower[w]) & ~(upperNext ^ lowerNext) &
+                                  ~(upper[w] ^ upperNext) & LowBits(size - 1, w);
+            // Dark modules count once, blocks three times: kBlockPenalty.
+            dark += TCount::Count(upper[w]);
+            blocks += TCount::Count(0, 0, same);
+        }
+    }
+    for (int32_t w = 0; w < words; ++w) {
+        dark += TCount::Count(rows[static_cast<std::size_t>((size - 1) * words + w)]);
+    }
+    return blocks;
+}
+static_assert(kBlockPenalty == 3, "blocks are counted three times each");
+
+template <class TCount>
+KVEX_INLINE int32_t ScorePackedLines(const uint64_t* rows, const uint64_t* columns, int32_t size,
+                                     int32_t words, int32_t bound) {
+    // Runs along a row are found across the column lines, and the other way round. Every rule
+    // adds a penalty of 0 or more, so once the sum reaches bound the rest cannot bring it below.
+    int32_t penalty = PackedLinePenalty<TCount>(columns, size, words);
+    if (penalty >= bound) {
+        return penalty;
+    }
+    penalty += PackedLinePenalty<TCount>(rows, size, words);
+    if (penalty >= bound) {
+        return penalty;
+    }
+    int64_t dark = 0;
+    penalty += PackedBlockPenalty<TCount>(rows, size, words, dark);
+    return penalty + TEncoder::DarkBalancePenalty(dark, int64_t{size} * size);
+}
+
+int32_t ScoreWithoutInstruction(const uint64_t* rows, const uint64_t* columns, int32_t size,
+                                int32_t words, int32_t bound) {
+    return ScorePackedLines<TWordCount>(rows, columns, size, words, bound);
+}
+
+#if KVEX_POPCOUNT_DISPATCH
+__attribute__((target("popcnt"))) int32_t ScoreWithInstruction(const uint64_t* rows,
+                                                               const uint64_t* columns,
+                                                               int32_t size, int32_t words,
+                                                               int32_t bound) {
+    return ScorePackedLines<TInstructionCount>(rows, columns, size, words, bound);
+}
+#endif
 
 } // namespace
 
@@ -221,26 +278,13 @@ int32_t TEncoder::ScoreLines(const uint64_t* rows, const uint64_t* columns, int3
     if (size <= 0) {
         return 0;
     }
-    // Runs along a row are found across the column lines, and the other way round. Every rule
-    // adds a penalty of 0 or more, so once the sum reaches bound the rest cannot bring it below.
-    int32_t penalty = PackedRunPenalty(columns, size, words) + PackedRunPenalty(rows, size, words);
-    if (penalty >= bound) {
-        return penalty;
+#if KVEX_POPCOUNT_DISPATCH
+    static const bool hasPopcount = __builtin_cpu_supports("popcnt") != 0;
+    if (hasPopcount) {
+        return ScoreWithInstruction(rows, columns, size, words, bound);
     }
-    penalty += PackedBlockPenalty(rows, size, words);
-    if (penalty >= bound) {
-        return penalty;
-    }
-    penalty += PackedFinderPenalty(columns, size, words) + PackedFinderPenalty(rows, size, words);
-    if (penalty >= bound) {
-        return penalty;
-    }
-    int64_t dark = 0;
-    const auto planeWords = static_cast<std::size_t>(size) * static_cast<std::size_t>(words);
-    for (std::size_t k = 0; k < planeWords; ++k) {
-        dark += CountOnes(rows[k]);
-    }
-    return penalty + DarkBalancePenalty(dark, int64_t{size} * size);
+#endif
+    return ScoreWithoutInstruction(rows, columns, size, words, bound);
 }
 
 int32_t TEncoder::ScoreMatrix(const TByteMatrix& matrix) {
