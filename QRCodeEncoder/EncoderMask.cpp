@@ -117,40 +117,71 @@ KVEX_INLINE uint64_t LowBits(int32_t count, int32_t w) {
     return inWord <= 0 ? 0 : (uint64_t{1} << inWord) - 1;
 }
 
-// Rules 1 and 3 along the given lines' perpendicular, in one pass over each word column.
+// Rules 1 and 3 along the given lines' perpendicular, and over the rows also rule 2 and the dark
+// modules of rule 4, in one pass down each word column with the last seven lines in registers.
 // Rule 1: a window of five equal modules starting at line i is one point, and each run's first
-// window two more, so a run of n >= 5 scores n - 2. Rule 3: 1011101 starting at line s, with four
-// light modules inside the matrix after it or, failing that, before it.
+// window two more, so a run of n >= 5 scores n - 2. Rule 2: module x equal to x + 1 in its line
+// and to both in the next line, three points. Rule 3: 1011101 starting at line s, with four light
+// modules inside the matrix after it or, failing that, before it.
 static_assert(kRunPenalty == 3, "a run of five scores its window and the two points of its start");
-template <class TCount>
-KVEX_INLINE int32_t PackedLinePenalty(const uint64_t* lines, int32_t size, int32_t words) {
-    int32_t runs = 0;
+static_assert(kBlockPenalty == 3, "blocks are counted three times each");
+// With kBoth, a symbol of at most 32 modules a side comes as one word per line: the column line
+// in the low half and the row line in the high half, so that both orientations take one pass.
+template <class TCount, bool kRows, bool kBoth = false>
+KVEX_INLINE int32_t PackedLinePenalty(const uint64_t* lines, int32_t size, int32_t words,
+                                      int64_t& darkModules) {
+    int32_t penalty = 0;
     int32_t found = 0;
+    int64_t dark = 0;
     for (int32_t w = 0; w < words; ++w) {
-        const uint64_t valid = LowBits(size, w);
+        const uint64_t valid = kBoth ? LowBits(size, 0) | LowBits(size, 0) << 32 : LowBits(size, w);
+        const uint64_t blockValid = kBoth ? LowBits(size - 1, 0) << 32 : LowBits(size - 1, w);
+        const bool hasNext = w + 1 < words;
         const uint64_t* word = lines + w;
         const auto at = [word, words](int32_t line) { return word[line * words]; };
-        // sameK: where line i + K equals line i + K + 1; the window at line i needs all four.
-        uint64_t same0 = ~(at(0) ^ at(1));
-        uint64_t same1 = ~(at(1) ^ at(2));
-        uint64_t same2 = ~(at(2) ^ at(3));
+        // Lines j - 6 to j in line0 to line6; sameK: line j - 4 + K equal to the line after it.
+        uint64_t line0 = 0;
+        uint64_t line1 = 0;
+        uint64_t line2 = 0;
+        uint64_t line3 = 0;
+        uint64_t line4 = 0;
+        uint64_t line5 = 0;
+        uint64_t line6 = 0;
+        uint64_t same0 = 0;
+        uint64_t same1 = 0;
+        uint64_t same2 = 0;
+        uint64_t same3 = 0;
         uint64_t previousWindow = 0;
-        for (int32_t i = 0; i + 4 < size; ++i) {
-            const uint64_t same3 = ~(at(i + 3) ^ at(i + 4));
-            const uint64_t window = same0 & same1 & same2 & same3 & valid;
-            runs += TCount::Count(window, window & ~previousWindow);
-            previousWindow = window;
+        uint64_t across = 0; // line j - 1 equal to its next module along the line
+        for (int32_t j = 0; j < size; ++j) {
+            line0 = line1;
+            line1 = line2;
+            line2 = line3;
+            line3 = line4;
+            line4 = line5;
+            line5 = line6;
+            line6 = at(j);
             same0 = same1;
             same1 = same2;
             same2 = same3;
-        }
-        // Dark-light pairs (1, 0) at s and light-dark pairs (0, 1) at s + 5 around three darks.
-        for (int32_t s = 0; s + 6 < size; ++s) {
-            const uint64_t pattern = at(s) & ~at(s + 1) & at(s + 2) & at(s + 3) & at(s + 4) &
-                                     ~at(s + 5) & at(s + 6) & valid;
+            same3 = ~(line5 ^ line6);
+            const uint64_t window = same0 & same1 & same2 & same3 & (j >= 4 ? valid : 0);
+            uint64_t blocks = 0;
+            if constexpr (kRows) {
+                const uint64_t next = (line6 >> 1) | (hasNext ? word[j * words + 1] << 63 : 0);
+                const uint64_t acrossNew = ~(line6 ^ next);
+                blocks = same3 & across & acrossNew & (j >= 1 ? blockValid : 0);
+                across = acrossNew;
+                dark += TCount::Count(kBoth ? line6 >> 32 : line6);
+            }
+            penalty += TCount::Count(window, window & ~previousWindow, blocks);
+            previousWindow = window;
+            const uint64_t pattern =
+                line0 & ~line1 & line2 & line3 & line4 & ~line5 & line6 & (j >= 6 ? valid : 0);
             if (pattern == 0) {
                 continue;
             }
+            const int32_t s = j - 6;
             uint64_t light = 0;
             if (s + 10 < size) {
                 light |= ~(at(s + 7) | at(s + 8) | at(s + 9) | at(s + 10));
@@ -161,51 +192,29 @@ KVEX_INLINE int32_t PackedLinePenalty(const uint64_t* lines, int32_t size, int32
             found += TCount::Count(pattern & light);
         }
     }
-    return runs + kFinderPenalty * found;
+    darkModules += dark;
+    return penalty + kFinderPenalty * found;
 }
-
-// Rule 2 over the rows (module x equal to x + 1 in its row and to both below them), and the
-// dark modules for rule 4, in one pass.
-template <class TCount>
-KVEX_INLINE int32_t PackedBlockPenalty(const uint64_t* rows, int32_t size, int32_t words,
-                                       int64_t& dark) {
-    int32_t blocks = 0;
-    for (int32_t y = 0; y + 1 < size; ++y) {
-        const uint64_t* upper = rows + static_cast<std::size_t>(y * words);
-        const uint64_t* lower = upper + words;
-        for (int32_t w = 0; w < words; ++w) {
-            // Modules x + 1, brought to bit x.
-            const uint64_t upperNext = (upper[w] >> 1) | (w + 1 < words ? upper[w + 1] << 63 : 0);
-            const uint64_t lowerNext = (lower[w] >> 1) | (w + 1 < words ? lower[w + 1] << 63 : 0);
-            const uint64_t same = ~(upper[w] ^ lower[w]) & ~(upperNext ^ lowerNext) &
-                                  ~(upper[w] ^ upperNext) & LowBits(size - 1, w);
-            // Dark modules count once, blocks three times: kBlockPenalty.
-            dark += TCount::Count(upper[w]);
-            blocks += TCount::Count(0, 0, same);
-        }
-    }
-    for (int32_t w = 0; w < words; ++w) {
-        dark += TCount::Count(rows[static_cast<std::size_t>((size - 1) * words + w)]);
-    }
-    return blocks;
-}
-static_assert(kBlockPenalty == 3, "blocks are counted three times each");
 
 template <class TCount>
 KVEX_INLINE int32_t ScorePackedLines(const uint64_t* rows, const uint64_t* columns, int32_t size,
                                      int32_t words, int32_t bound) {
     // Runs along a row are found across the column lines, and the other way round. Every rule
     // adds a penalty of 0 or more, so once the sum reaches bound the rest cannot bring it below.
-    int32_t penalty = PackedLinePenalty<TCount>(columns, size, words);
-    if (penalty >= bound) {
-        return penalty;
-    }
-    penalty += PackedLinePenalty<TCount>(rows, size, words);
-    if (penalty >= bound) {
-        return penalty;
-    }
     int64_t dark = 0;
-    penalty += PackedBlockPenalty<TCount>(rows, size, words, dark);
+    if (words == 1 && size <= 32) {
+        std::array<uint64_t, 32> both{};
+        for (std::size_t i = 0; i < static_cast<std::size_t>(size); ++i) {
+            both[i] = columns[i] | rows[i] << 32;
+        }
+        const int32_t penalty = PackedLinePenalty<TCount, true, true>(both.data(), size, 1, dark);
+        return penalty + TEncoder::DarkBalancePenalty(dark, int64_t{size} * size);
+    }
+    int32_t penalty = PackedLinePenalty<TCount, false>(columns, size, words, dark);
+    if (penalty >= bound) {
+        return penalty;
+    }
+    penalty += PackedLinePenalty<TCount, true>(rows, size, words, dark);
     return penalty + TEncoder::DarkBalancePenalty(dark, int64_t{size} * size);
 }
 

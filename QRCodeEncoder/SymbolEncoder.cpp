@@ -4,7 +4,6 @@
 
 #include "SymbolEncoder.h"
 
-#include "MatrixUtil.h"
 #include "SymbolLayout.h"
 #include "TextBytes.h"
 
@@ -285,8 +284,7 @@ bool EncodeSymbol(const std::u16string& text, TQRCodeEncoding encoding, TSymbolB
     }
 
     // ---- Mask choice: the lowest penalty, the lowest number among equals ----
-    TErrorCorrectionLevel level;
-    level.FBits = kLevelLBits;
+    // The template's mask planes carry level L's format bits.
     uint64_t* rows = buffer.FRows.data();
     uint64_t* columns = buffer.FColumns.data();
     const auto applyMask = [&](int32_t mask) {
@@ -296,7 +294,6 @@ bool EncodeSymbol(const std::u16string& text, TQRCodeEncoding encoding, TSymbolB
             rows[k] = baseRows[k] ^ maskRows[k];
             columns[k] = baseColumns[k] ^ maskColumns[k];
         }
-        layout.PlaceFormat(TMatrixUtil::FormatInfoValue(level, mask), rows, columns);
     };
     int32_t best = 0;
     int32_t minPenalty = std::numeric_limits<int32_t>::max();

@@ -107,6 +107,12 @@ uint64_t Reverse(uint64_t x) {
     return (x >> 32) | (x << 32);
 }
 
+TErrorCorrectionLevel LevelL() {
+    TErrorCorrectionLevel level;
+    level.FBits = 1; // format code 01
+    return level;
+}
+
 uint64_t LowMask(uint32_t length) {
     return length >= 64 ? ~uint64_t{0} : (uint64_t{1} << length) - 1;
 }
@@ -183,6 +189,8 @@ TSymbolTemplate::TSymbolTemplate(int32_t version) {
                 FMaskColumns[mask][k] = dataColumns[k] & kMaskColumns[mask][line % kMaskPeriod][w];
             }
         }
+        ToggleFormat(TMatrixUtil::FormatInfoValue(LevelL(), static_cast<int32_t>(mask)),
+                     FMaskRows[mask].data(), FMaskColumns[mask].data());
     }
 
     // The placement order as pieces: the full build's walk visits the right and then the left
@@ -279,13 +287,13 @@ void TSymbolTemplate::PlaceData(const uint8_t* stream, uint64_t* columns) const 
     }
 }
 
-void TSymbolTemplate::PlaceFormat(uint32_t formatBits, uint64_t* rows, uint64_t* columns) const {
+void TSymbolTemplate::ToggleFormat(uint32_t formatBits, uint64_t* rows, uint64_t* columns) const {
     for (uint32_t bits = formatBits & 0x7FFFU; bits != 0; bits &= bits - 1) {
         const auto i = static_cast<std::size_t>(std::countr_zero(bits));
         for (std::size_t copy = 0; copy < 2; ++copy) {
             const TFormatCell& cell = FFormatCells[2 * i + copy];
-            rows[cell.RowWord] |= uint64_t{1} << cell.RowShift;
-            columns[cell.ColumnWord] |= uint64_t{1} << cell.ColumnShift;
+            rows[cell.RowWord] ^= uint64_t{1} << cell.RowShift;
+            columns[cell.ColumnWord] ^= uint64_t{1} << cell.ColumnShift;
         }
     }
 }
@@ -354,7 +362,8 @@ TSymbolLayout::TSymbolLayout(const TBitArray& dataBits, const TErrorCorrectionLe
     FRows.assign(words, 0);
     FColumns.assign(words, 0);
     for (int32_t mask = 0; mask < 8; ++mask) {
-        FFormatBits[static_cast<std::size_t>(mask)] = TMatrixUtil::FormatInfoValue(ecLevel, mask);
+        FFormatBits[static_cast<std::size_t>(mask)] = TMatrixUtil::FormatInfoValue(ecLevel, mask) ^
+                                                      TMatrixUtil::FormatInfoValue(LevelL(), mask);
     }
 }
 
@@ -369,8 +378,8 @@ void TSymbolLayout::ApplyMask(int32_t maskPattern) {
         FRows[k] = FBaseRows[k] ^ maskRows[k];
         FColumns[k] = FBaseColumns[k] ^ maskColumns[k];
     }
-    FTemplate->PlaceFormat(FFormatBits[static_cast<std::size_t>(maskPattern)], FRows.data(),
-                           FColumns.data());
+    FTemplate->ToggleFormat(FFormatBits[static_cast<std::size_t>(maskPattern)], FRows.data(),
+                            FColumns.data());
 }
 
 void TSymbolLayout::WriteSymbol(TByteMatrix& matrix) {

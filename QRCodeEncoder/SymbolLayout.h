@@ -36,7 +36,9 @@ class TSymbolTemplate {
     // Function patterns and version information, dark modules set; format cells light.
     const uint64_t* FunctionRows() const { return FFunctionRows.data(); }
     const uint64_t* FunctionColumns() const { return FFunctionColumns.data(); }
-    // The data modules that mask maskPattern (0 to 7) inverts.
+    // The data modules that mask maskPattern (0 to 7) inverts, and the dark format modules of
+    // level L (the level every symbol is encoded at) with that mask: base ^ MaskRows(m) is the
+    // symbol of level L under mask m.
     const uint64_t* MaskRows(int32_t maskPattern) const {
         return FMaskRows[static_cast<std::size_t>(maskPattern)].data();
     }
@@ -48,8 +50,9 @@ class TSymbolTemplate {
     // the data modules of columns, unmasked, in the order of the full build. stream holds
     // StreamBytes() bytes; the bits after the wanted ones must be 0.
     void PlaceData(const uint8_t* stream, uint64_t* columns) const;
-    // ORs the 15 format bits (bit i to format cell pair i) into rows and columns.
-    void PlaceFormat(uint32_t formatBits, uint64_t* rows, uint64_t* columns) const;
+    // Inverts the format cells of the bits set in formatBits (bit i for format cell pair i) in
+    // rows and columns: from level L's format bits to another level's.
+    void ToggleFormat(uint32_t formatBits, uint64_t* rows, uint64_t* columns) const;
     // The column lines of row lines, or the other way round.
     void Transpose(const uint64_t* lines, uint64_t* transposed) const;
 
@@ -129,7 +132,7 @@ class TSymbolLayout {
     std::vector<uint64_t> FBaseColumns; // the same, column by column
     std::vector<uint64_t> FRows;        // the symbol under the current mask
     std::vector<uint64_t> FColumns;
-    // For each mask its 15 format bits.
+    // For each mask the format bits in which the level differs from level L.
     std::array<uint32_t, 8> FFormatBits{};
 };
 
