@@ -71,6 +71,11 @@ class TBitWriter {
             FOut[FBytes++] = static_cast<uint8_t>(FPending >> FPendingBits);
         }
     }
+    // Eight bits, with fewer than eight pending (true after any Put).
+    void PutByte(uint32_t byte) {
+        FPending = (FPending << 8) | (byte & 0xFFU);
+        FOut[FBytes++] = static_cast<uint8_t>(FPending >> FPendingBits);
+    }
     int64_t Bits() const { return 8 * static_cast<int64_t>(FBytes) + FPendingBits; }
     std::size_t Bytes() const { return FBytes; }
 
@@ -80,6 +85,33 @@ class TBitWriter {
     uint64_t FPending = 0;
     int32_t FPendingBits = 0;
 };
+
+// The automatic mode as SelectMode chooses it, by the widest class among the characters:
+// 0 digit, 1 alphanumeric, 2 other up to U+00FF, 3 beyond.
+TMode SelectAutoMode(const std::u16string& text, TQRCodeEncoding& encoding) {
+    static const auto classes = [] {
+        std::array<uint8_t, 256> all{};
+        for (int32_t c = 0; c < 256; ++c) {
+            all[static_cast<std::size_t>(c)] = c >= '0' && c <= '9'                  ? 0
+                                               : TEncoder::AlphanumericValue(c) >= 0 ? 1
+                                                                                     : 2;
+        }
+        return all;
+    }();
+    uint8_t widest = 0;
+    for (const char16_t c : text) {
+        widest = std::max(widest, c <= 0xFF ? classes[c] : uint8_t{3});
+    }
+    if (!text.empty() && widest == 0) {
+        return TMode::qmNumeric;
+    }
+    if (!text.empty() && widest == 1) {
+        return TMode::qmAlphanumeric;
+    }
+    encoding =
+        (!text.empty() && widest == 2) ? TQRCodeEncoding::qrISO88591 : TQRCodeEncoding::qrUTF8NoBOM;
+    return TMode::qmByte;
+}
 
 bool IsDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
@@ -159,7 +191,7 @@ void WriteSegmentData(const std::u16string& text, TMode mode, TQRCodeEncoding en
         break;
     }
     if (encoding == TQRCodeEncoding::qrISO88591) {
-        ForEachKept(text, mode, encoding, [&writer](char16_t c) { writer.Put(c & 0xFFU, 8); });
+        ForEachKept(text, mode, encoding, [&writer](char16_t c) { writer.PutByte(c); });
         return;
     }
     if (encoding == TQRCodeEncoding::qrUTF8BOM) {
@@ -167,7 +199,7 @@ void WriteSegmentData(const std::u16string& text, TMode mode, TQRCodeEncoding en
         writer.Put(0xBB, 8);
         writer.Put(0xBF, 8);
     }
-    ForEachUtf8Byte(text, [&writer](uint32_t byte) { writer.Put(byte, 8); });
+    ForEachUtf8Byte(text, [&writer](uint32_t byte) { writer.PutByte(byte); });
 }
 
 // Byte k of column-ordered modules from eight bits of a line: bit j to byte j.
@@ -198,9 +230,15 @@ bool EncodeSymbol(const std::u16string& text, TQRCodeEncoding encoding, TSymbolB
     buffer.FMaskPattern = -1;
 
     // ---- Data stage ----
-    const TMode mode = TEncoder().SelectMode(text, encoding);
-    int64_t kept = 0;
-    ForEachKept(text, mode, encoding, [&kept](char16_t) { ++kept; });
+    // The automatic mode keeps every character; a requested one may drop some.
+    const bool automatic = encoding == TQRCodeEncoding::qrAuto;
+    const TMode mode =
+        automatic ? SelectAutoMode(text, encoding) : TEncoder().SelectMode(text, encoding);
+    auto kept = static_cast<int64_t>(text.size());
+    if (!automatic) {
+        kept = 0;
+        ForEachKept(text, mode, encoding, [&kept](char16_t) { ++kept; });
+    }
     if (TooLongForAnyVersion(static_cast<std::size_t>(kept))) {
         return false;
     }
