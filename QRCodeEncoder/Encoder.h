@@ -164,7 +164,8 @@ class TEncoder {
     // at least bound) is returned.
     static int32_t ScoreLayout(const TSymbolLayout& layout,
                                int32_t bound = std::numeric_limits<int32_t>::max());
-    // ScoreLayout of a symbol given as its row and column lines (as TSymbolLayout holds them).
+    // ScoreLayout of a symbol given as its row and column lines (as TSymbolLayout holds them),
+    // size 1 to 177 modules in (size + 63) / 64 words a line; anything else scores 0.
     static int32_t ScoreLines(const uint64_t* rows, const uint64_t* columns, int32_t size,
                               int32_t words, int32_t bound);
 

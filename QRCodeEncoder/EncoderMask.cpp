@@ -125,72 +125,92 @@ KVEX_INLINE uint64_t LowBits(int32_t count, int32_t w) {
 // modules inside the matrix after it or, failing that, before it.
 static_assert(kRunPenalty == 3, "a run of five scores its window and the two points of its start");
 static_assert(kBlockPenalty == 3, "blocks are counted three times each");
-// With kBoth, a symbol of at most 32 modules a side comes as one word per line: the column line
-// in the low half and the row line in the high half, so that both orientations take one pass.
-template <class TCount, bool kRows, bool kBoth = false>
+// The rules over one orientation's lines, in two stages: first whole planes of intermediate
+// words, each a simple loop over all words of all lines that the compiler turns into vector
+// instructions, then one pass that masks off the bits beyond the lines' ends and counts.
+// valid[w] and blockValid[w]: the bits of word w that rules 1 and 3, and rule 2, may count.
+// With kRows the rows also give rule 2 and the dark modules (bits from darkShift on).
+constexpr std::size_t kMaxPlaneWords = 177 * 3;
+
+template <class TCount, bool kRows>
 KVEX_INLINE int32_t PackedLinePenalty(const uint64_t* lines, int32_t size, int32_t words,
-                                      int64_t& darkModules) {
+                                      const uint64_t* valid, const uint64_t* blockValid,
+                                      int32_t darkShift, int64_t& darkModules) {
+    const auto w = static_cast<std::size_t>(words);
+    const std::size_t n = static_cast<std::size_t>(size) * w;
+    // differ[k]: line j differs from line j + 1 (k = j * words + w); apart[k]: j to j + 2.
+    std::array<uint64_t, kMaxPlaneWords> differ;
+    std::array<uint64_t, kMaxPlaneWords> apart;
+    std::array<uint64_t, kMaxPlaneWords> window;
+    std::array<uint64_t, kMaxPlaneWords> pattern;
+    for (std::size_t k = 0; k + w < n; ++k) {
+        differ[k] = lines[k] ^ lines[k + w];
+    }
+    for (std::size_t k = 0; k + 2 * w < n; ++k) {
+        apart[k] = differ[k] | differ[k + w];
+    }
+    // Rule 1: lines j to j + 4 all equal.
+    for (std::size_t k = 0; k + 4 * w < n; ++k) {
+        window[k] = ~(apart[k] | apart[k + 2 * w]);
+    }
+    // Rule 3: 1011101 over lines j to j + 6.
+    for (std::size_t k = 0; k + 6 * w < n; ++k) {
+        pattern[k] = lines[k] & ~lines[k + w] & lines[k + 2 * w] & lines[k + 3 * w] &
+                     lines[k + 4 * w] & ~lines[k + 5 * w] & lines[k + 6 * w];
+    }
+    // Rule 2: module x equal to x + 1 (across) in line j and in line j + 1, and line j equal to
+    // line j + 1. A word's next module comes from the next word; past the last word of a line
+    // that bit is never counted.
+    std::array<uint64_t, kMaxPlaneWords> blocks;
+    if constexpr (kRows) {
+        std::array<uint64_t, kMaxPlaneWords> across;
+        for (std::size_t k = 0; k + 1 < n; ++k) {
+            across[k] = ~(lines[k] ^ ((lines[k] >> 1) | (lines[k + 1] << 63)));
+        }
+        across[n - 1] = ~(lines[n - 1] ^ (lines[n - 1] >> 1));
+        for (std::size_t k = 0; k + w < n; ++k) {
+            blocks[k] = ~differ[k] & across[k] & across[k + w];
+        }
+    }
+
+    // The light modules of rule 3: lines j to j + 3 all light, then the pattern's four light
+    // modules after it (lines j + 7 to j + 10) or before it (j - 4 to j - 1), inside the matrix.
+    std::array<uint64_t, kMaxPlaneWords> quiet;
+    for (std::size_t k = 0; k + 3 * w < n; ++k) {
+        quiet[k] = ~(lines[k] | lines[k + w] | lines[k + 2 * w] | lines[k + 3 * w]);
+    }
+    for (std::size_t k = 0; k + 6 * w < n; ++k) {
+        const uint64_t after = k + 10 * w < n ? quiet[k + 7 * w] : 0;
+        const uint64_t before = k >= 4 * w ? quiet[k - 4 * w] : 0;
+        pattern[k] &= after | before;
+    }
+    // Lines past the last window, pattern or block count nothing.
+    for (std::size_t k = n >= 4 * w ? n - 4 * w : 0; k < n; ++k) {
+        window[k] = 0;
+    }
+    for (std::size_t k = n >= 6 * w ? n - 6 * w : 0; k < n; ++k) {
+        pattern[k] = 0;
+    }
+    if constexpr (kRows) {
+        for (std::size_t k = n - w; k < n; ++k) {
+            blocks[k] = 0;
+        }
+    }
+
     int32_t penalty = 0;
     int32_t found = 0;
     int64_t dark = 0;
-    for (int32_t w = 0; w < words; ++w) {
-        const uint64_t valid = kBoth ? LowBits(size, 0) | LowBits(size, 0) << 32 : LowBits(size, w);
-        const uint64_t blockValid = kBoth ? LowBits(size - 1, 0) << 32 : LowBits(size - 1, w);
-        const bool hasNext = w + 1 < words;
-        const uint64_t* word = lines + w;
-        const auto at = [word, words](int32_t line) { return word[line * words]; };
-        // Lines j - 6 to j in line0 to line6; sameK: line j - 4 + K equal to the line after it.
-        uint64_t line0 = 0;
-        uint64_t line1 = 0;
-        uint64_t line2 = 0;
-        uint64_t line3 = 0;
-        uint64_t line4 = 0;
-        uint64_t line5 = 0;
-        uint64_t line6 = 0;
-        uint64_t same0 = 0;
-        uint64_t same1 = 0;
-        uint64_t same2 = 0;
-        uint64_t same3 = 0;
-        uint64_t previousWindow = 0;
-        uint64_t across = 0; // line j - 1 equal to its next module along the line
-        for (int32_t j = 0; j < size; ++j) {
-            line0 = line1;
-            line1 = line2;
-            line2 = line3;
-            line3 = line4;
-            line4 = line5;
-            line5 = line6;
-            line6 = at(j);
-            same0 = same1;
-            same1 = same2;
-            same2 = same3;
-            same3 = ~(line5 ^ line6);
-            const uint64_t window = same0 & same1 & same2 & same3 & (j >= 4 ? valid : 0);
-            uint64_t blocks = 0;
-            if constexpr (kRows) {
-                const uint64_t next = (line6 >> 1) | (hasNext ? word[j * words + 1] << 63 : 0);
-                const uint64_t acrossNew = ~(line6 ^ next);
-                blocks = same3 & across & acrossNew & (j >= 1 ? blockValid : 0);
-                across = acrossNew;
-                dark += TCount::Count(kBoth ? line6 >> 32 : line6);
-            }
-            penalty += TCount::Count(window, window & ~previousWindow, blocks);
-            previousWindow = window;
-            const uint64_t pattern =
-                line0 & ~line1 & line2 & line3 & line4 & ~line5 & line6 & (j >= 6 ? valid : 0);
-            if (pattern == 0) {
-                continue;
-            }
-            const int32_t s = j - 6;
-            uint64_t light = 0;
-            if (s + 10 < size) {
-                light |= ~(at(s + 7) | at(s + 8) | at(s + 9) | at(s + 10));
-            }
-            if (s - 4 >= 0) {
-                light |= ~(at(s - 1) | at(s - 2) | at(s - 3) | at(s - 4));
-            }
-            found += TCount::Count(pattern & light);
+    std::array<uint64_t, 3> previousWindow{};
+    for (std::size_t k = 0, c = 0; k < n; ++k, c = c + 1 == w ? 0 : c + 1) {
+        const uint64_t run = window[k] & valid[c];
+        uint64_t block = 0;
+        if constexpr (kRows) {
+            block = blocks[k] & blockValid[c];
+            dark += TCount::Count(lines[k] >> darkShift);
         }
+        penalty += TCount::Count(run, run & ~previousWindow[c], block);
+        previousWindow[c] = run;
+        found += TCount::Count(pattern[k] & valid[c]);
     }
     darkModules += dark;
     return penalty + kFinderPenalty * found;
@@ -199,22 +219,35 @@ KVEX_INLINE int32_t PackedLinePenalty(const uint64_t* lines, int32_t size, int32
 template <class TCount>
 KVEX_INLINE int32_t ScorePackedLines(const uint64_t* rows, const uint64_t* columns, int32_t size,
                                      int32_t words, int32_t bound) {
-    // Runs along a row are found across the column lines, and the other way round. Every rule
-    // adds a penalty of 0 or more, so once the sum reaches bound the rest cannot bring it below.
     int64_t dark = 0;
+    std::array<uint64_t, 3> valid{};
+    std::array<uint64_t, 3> blockValid{};
     if (words == 1 && size <= 32) {
+        // At most 32 modules a side: one word per line, the column line in the low half and the
+        // row line in the high half, so that both orientations take one pass.
         std::array<uint64_t, 32> both{};
         for (std::size_t i = 0; i < static_cast<std::size_t>(size); ++i) {
             both[i] = columns[i] | rows[i] << 32;
         }
-        const int32_t penalty = PackedLinePenalty<TCount, true, true>(both.data(), size, 1, dark);
+        valid[0] = LowBits(size, 0) | LowBits(size, 0) << 32;
+        blockValid[0] = LowBits(size - 1, 0) << 32;
+        const int32_t penalty = PackedLinePenalty<TCount, true>(both.data(), size, 1, valid.data(),
+                                                                blockValid.data(), 32, dark);
         return penalty + TEncoder::DarkBalancePenalty(dark, int64_t{size} * size);
     }
-    int32_t penalty = PackedLinePenalty<TCount, false>(columns, size, words, dark);
+    for (int32_t w = 0; w < words && w < 3; ++w) {
+        valid[static_cast<std::size_t>(w)] = LowBits(size, w);
+        blockValid[static_cast<std::size_t>(w)] = LowBits(size - 1, w);
+    }
+    // Runs along a row are found across the column lines, and the other way round. Every rule
+    // adds a penalty of 0 or more, so once the sum reaches bound the rest cannot bring it below.
+    int32_t penalty = PackedLinePenalty<TCount, false>(columns, size, words, valid.data(),
+                                                       blockValid.data(), 0, dark);
     if (penalty >= bound) {
         return penalty;
     }
-    penalty += PackedLinePenalty<TCount, true>(rows, size, words, dark);
+    penalty += PackedLinePenalty<TCount, true>(rows, size, words, valid.data(), blockValid.data(),
+                                               0, dark);
     return penalty + TEncoder::DarkBalancePenalty(dark, int64_t{size} * size);
 }
 
@@ -284,7 +317,8 @@ int32_t TEncoder::ScoreLayout(const TSymbolLayout& layout, int32_t bound) {
 
 int32_t TEncoder::ScoreLines(const uint64_t* rows, const uint64_t* columns, int32_t size,
                              int32_t words, int32_t bound) {
-    if (size <= 0) {
+    // Only whole symbols' lines: 1 to 177 modules in as many words as they need.
+    if (size <= 0 || size > 177 || words != (size + 63) / 64) {
         return 0;
     }
 #if KVEX_POPCOUNT_DISPATCH
