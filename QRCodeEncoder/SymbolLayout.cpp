@@ -59,12 +59,15 @@ constexpr std::array<uint64_t, 256> MakeByteSpread() {
 
 constexpr std::array<uint64_t, 256> kByteSpread = MakeByteSpread();
 
-// Transposes a 64 x 64 block of modules in place: bit j of word i trades places with bit i of
-// word j. Halves, then quarters and so on down to single bits swap their off-diagonal parts.
-void TransposeBlock(std::array<uint64_t, 64>& block) {
-    uint64_t low = 0x00000000FFFFFFFFULL; // the low half of each part at the current width
-    for (std::size_t width = 32; width != 0; width >>= 1, low ^= low << width) {
-        for (std::size_t k = 0; k < 64; k = ((k | width) + 1) & ~width) {
+// Transposes the first kSide x kSide modules (kSide 32 or 64) of a block in place: bit j of
+// word i trades places with bit i of word j. Halves, then quarters and so on down to single bits
+// swap their off-diagonal parts. Bits from kSide on must be 0; they stay 0.
+template <std::size_t kSide> void TransposeBlock(std::array<uint64_t, 64>& block) {
+    static_assert(kSide == 32 || kSide == 64);
+    // The low half of each part at the current width.
+    uint64_t low = kSide == 64 ? 0x00000000FFFFFFFFULL : 0x0000FFFF0000FFFFULL;
+    for (std::size_t width = kSide / 2; width != 0; width >>= 1, low ^= low << width) {
+        for (std::size_t k = 0; k < kSide; k = ((k | width) + 1) & ~width) {
             // The high part of word k and the low part of word k + width change places.
             const uint64_t swap = ((block[k] >> width) ^ block[k | width]) & low;
             block[k] ^= swap << width;
@@ -309,7 +312,12 @@ void TSymbolTemplate::Transpose(const uint64_t* lines, uint64_t* transposed) con
                 const std::size_t line = 64 * r + i;
                 block[i] = line < size ? lines[line * words + c] : 0;
             }
-            TransposeBlock(block);
+            // Symbols of up to 32 modules a side need only a quarter of the block.
+            if (size <= 32) {
+                TransposeBlock<32>(block);
+            } else {
+                TransposeBlock<64>(block);
+            }
             for (std::size_t i = 0; i < 64 && 64 * c + i < size; ++i) {
                 transposed[(64 * c + i) * words + r] = block[i];
             }
