@@ -43,6 +43,7 @@ class TSymbolBuffer {
     std::vector<uint64_t> FColumns;
 };
 
-// Encodes text at level L exactly as EncodeToModules does (the same symbol, bit for bit) into
-// buffer. False, with buffer.Size() 0, when no version holds the text.
+// Encodes text at level L into buffer: the very symbol TEncoder::EncodeText records, bit for
+// bit. False, with buffer.Size() 0, when no version holds the text. After one encoding of each
+// version the buffer allocates nothing.
 bool EncodeSymbol(const std::u16string& text, TQRCodeEncoding encoding, TSymbolBuffer& buffer);
