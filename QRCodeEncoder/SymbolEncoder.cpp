@@ -1,6 +1,6 @@
 // The symbol encoder: the data stage, the blocks, the mask choice and the symbol of the driver,
 // each written straight into the caller's buffer, with the per-version templates doing the
-// layout. Every step gives what the driver's step gives; the tests hold the two side by side.
+// layout. Every step gives what the driver's step gives, so the symbols are the same bit for bit.
 
 #include "SymbolEncoder.h"
 
