@@ -1,6 +1,7 @@
 // The data stage: text to the terminated, padded data codewords of one version.
 
 #include "Encoder.h"
+#include "TextBytes.h"
 
 #include <array>
 #include <cstddef>
@@ -63,37 +64,11 @@ std::size_t ModeIndex(TMode mode) {
 
 // UTF-8 bytes of UTF-16 text; a surrogate without its partner becomes U+FFFD.
 void AppendUtf8(const std::u16string& text, TBitArray& bits) {
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        uint32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDFFF) {
-            const bool pairs =
-                cp <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-            if (pairs) {
-                cp =
-                    0x10000 + ((cp - 0xD800) << 10) + (static_cast<uint32_t>(text[i + 1]) - 0xDC00);
-                ++i;
-            } else {
-                cp = 0xFFFD;
-            }
-        }
-        if (cp < 0x80) {
-            bits.AppendBits(static_cast<int32_t>(cp), 8);
-        } else if (cp < 0x800) {
-            bits.AppendBits(static_cast<int32_t>(0xC0 | (cp >> 6)), 8);
-            bits.AppendBits(static_cast<int32_t>(0x80 | (cp & 0x3F)), 8);
-        } else if (cp < 0x10000) {
-            bits.AppendBits(static_cast<int32_t>(0xE0 | (cp >> 12)), 8);
-            bits.AppendBits(static_cast<int32_t>(0x80 | ((cp >> 6) & 0x3F)), 8);
-            bits.AppendBits(static_cast<int32_t>(0x80 | (cp & 0x3F)), 8);
-        } else {
-            bits.AppendBits(static_cast<int32_t>(0xF0 | (cp >> 18)), 8);
-            bits.AppendBits(static_cast<int32_t>(0x80 | ((cp >> 12) & 0x3F)), 8);
-            bits.AppendBits(static_cast<int32_t>(0x80 | ((cp >> 6) & 0x3F)), 8);
-            bits.AppendBits(static_cast<int32_t>(0x80 | (cp & 0x3F)), 8);
-        }
-    }
+    ForEachUtf8Byte(text,
+                    [&bits](uint32_t byte) { bits.AppendBits(static_cast<int32_t>(byte), 8); });
 }
+
+} // namespace
 
 // Every character costs at least three data bits, so a longer text fits no version; refusing it
 // up front keeps huge texts from building huge streams.
@@ -102,16 +77,13 @@ bool TooLongForAnyVersion(std::size_t keptLength) {
     return keptLength > static_cast<uint64_t>(maxBits / 3);
 }
 
-// The count width of mode in the version numbered versionNumber.
+int32_t ModeIndicatorValue(TMode mode) {
+    return kModeIndicators[ModeIndex(mode)];
+}
+
 int32_t CountWidthForNumber(TMode mode, int32_t versionNumber) {
     const std::size_t range = versionNumber <= 9 ? 0 : (versionNumber <= 26 ? 1 : 2);
     return kCountWidths[ModeIndex(mode)][range];
-}
-
-} // namespace
-
-int32_t ModeIndicatorValue(TMode mode) {
-    return kModeIndicators[ModeIndex(mode)];
 }
 
 int32_t CountFieldWidth(TMode mode, const TVersion& version) {

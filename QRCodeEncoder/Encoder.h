@@ -7,6 +7,7 @@
 #include "QRTypes.h"
 #include "Version.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -44,6 +45,15 @@ enum class TMode {
 int32_t ModeIndicatorValue(TMode mode);
 // Width in bits of the character count indicator of mode in version (ranges 1-9, 10-26, 27-40).
 int32_t CountFieldWidth(TMode mode, const TVersion& version);
+// The same for the version numbered versionNumber.
+int32_t CountWidthForNumber(TMode mode, int32_t versionNumber);
+// True when a text of keptLength characters that the mode can write fits no version whatever
+// its mode: every character costs at least three data bits.
+bool TooLongForAnyVersion(std::size_t keptLength);
+
+// The numECBytes (1 to 32) error-correction codewords of the length data codewords at data,
+// written to ec: the Reed-Solomon remainder, highest degree first.
+void ComputeECCodewords(const uint8_t* data, std::size_t length, int32_t numECBytes, uint8_t* ec);
 
 // One data block with its error-correction codewords (the Reed-Solomon remainder, highest degree
 // first).
@@ -154,6 +164,10 @@ class TEncoder {
     // at least bound) is returned.
     static int32_t ScoreLayout(const TSymbolLayout& layout,
                                int32_t bound = std::numeric_limits<int32_t>::max());
+    // ScoreLayout of a symbol given as its row and column lines (as TSymbolLayout holds them),
+    // size 1 to 177 modules in (size + 63) / 64 words a line; anything else scores 0.
+    static int32_t ScoreLines(const uint64_t* rows, const uint64_t* columns, int32_t size,
+                              int32_t words, int32_t bound);
 
     // ---- Driver (EncodeText.cpp) ----
     // The symbol of text in qrCode, or no matrix at all when this encoding fails.

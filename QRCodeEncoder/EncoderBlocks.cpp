@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -20,6 +22,9 @@ constexpr int32_t kFieldSize = 256;
 constexpr int32_t kPrimitive = 285; // x^8 + x^4 + x^3 + x^2 + 1
 // Largest generator degree held in the table; symbols use at most 30.
 constexpr int32_t kMaxTableDegree = 68;
+// Degrees up to this run the register in four 64-bit words, one product row per data byte.
+constexpr int32_t kMaxRegisterDegree = 32;
+constexpr std::size_t kRegisterWords = 4;
 // A Reed-Solomon code over GF(256) has at most 255 codewords per block.
 constexpr int64_t kMaxBlockCodewords = kFieldSize - 1;
 
@@ -88,15 +93,48 @@ constexpr bool GeneratorsHaveNoZeroCoefficient() {
 }
 static_assert(GeneratorsHaveNoZeroCoefficient());
 
+// For one generator degree d, the products of every factor f with the generator's coefficients
+// below the leading one: register byte i of row f is f * g[i + 1], bytes d and up 0. Byte i of
+// the register is byte i % 8 of word i / 8, counted from the least significant.
+using TProductRows = std::array<std::array<uint64_t, kRegisterWords>, kFieldSize>;
+
+TProductRows MakeProductRows(std::size_t degree) {
+    TProductRows rows{};
+    for (std::size_t f = 0; f < static_cast<std::size_t>(kFieldSize); ++f) {
+        for (std::size_t i = 0; i < degree; ++i) {
+            const uint8_t product =
+                FieldMultiply(static_cast<uint8_t>(f), kGenerators[degree][i + 1]);
+            rows[f][i / 8] |= uint64_t{product} << (8 * (i % 8));
+        }
+    }
+    return rows;
+}
+
+// The rows of degree (1 to kMaxRegisterDegree), built on first use and then only read: they
+// depend on the degree alone, so keeping them changes no codeword.
+const TProductRows& ProductRows(int32_t degree) {
+    static std::array<std::once_flag, kMaxRegisterDegree> once;
+    static std::array<std::unique_ptr<const TProductRows>, kMaxRegisterDegree> rows;
+    const auto index = static_cast<std::size_t>(degree - 1);
+    std::call_once(once[index], [index] {
+        rows[index] = std::make_unique<const TProductRows>(MakeProductRows(index + 1));
+    });
+    return *rows[index];
+}
+
 // The numECBytes (1 to kMaxTableDegree) error-correction codewords of dataBytes.
 TByteArray TableRemainder(const TByteArray& dataBytes, int32_t numECBytes) {
     const auto n = static_cast<std::size_t>(numECBytes);
+    TByteArray remainder(n, 0);
+    if (numECBytes <= kMaxRegisterDegree) {
+        ComputeECCodewords(dataBytes.data(), dataBytes.size(), numECBytes, remainder.data());
+        return remainder;
+    }
     // The generator's coefficients below the leading one, as logarithms.
     std::array<uint8_t, kMaxTableDegree> logGenerator{};
     for (std::size_t i = 0; i < n; ++i) {
         logGenerator[i] = kField.Log[kGenerators[n][i + 1]];
     }
-    TByteArray remainder(n, 0);
     uint8_t* r = remainder.data();
     for (const uint8_t data : dataBytes) {
         // Divide out the leading term: shift the register by one and subtract factor * generator.
@@ -116,6 +154,29 @@ TByteArray TableRemainder(const TByteArray& dataBytes, int32_t numECBytes) {
 }
 
 } // namespace
+
+void ComputeECCodewords(const uint8_t* data, std::size_t length, int32_t numECBytes, uint8_t* ec) {
+    const TProductRows& rows = ProductRows(numECBytes);
+    // The register as 32 bytes in four words; bytes numECBytes and up stay 0, because the
+    // product rows are 0 there.
+    uint64_t r0 = 0;
+    uint64_t r1 = 0;
+    uint64_t r2 = 0;
+    uint64_t r3 = 0;
+    for (std::size_t k = 0; k < length; ++k) {
+        // Divide out the leading term: shift the register by one byte and subtract factor *
+        // generator.
+        const auto& row = rows[(data[k] ^ r0) & 0xFFU];
+        r0 = ((r0 >> 8) | (r1 << 56)) ^ row[0];
+        r1 = ((r1 >> 8) | (r2 << 56)) ^ row[1];
+        r2 = ((r2 >> 8) | (r3 << 56)) ^ row[2];
+        r3 = (r3 >> 8) ^ row[3];
+    }
+    const std::array<uint64_t, kRegisterWords> words = {r0, r1, r2, r3};
+    for (std::size_t i = 0; i < static_cast<std::size_t>(numECBytes); ++i) {
+        ec[i] = static_cast<uint8_t>(words[i / 8] >> (8 * (i % 8)));
+    }
+}
 
 bool TEncoder::GetBlockSizes(int32_t numTotalBytes, int32_t numDataBytes, int32_t numRSBlocks,
                              int32_t blockID, int32_t& numDataBytesInBlock,

@@ -1,5 +1,7 @@
 #include "QRCode.h"
 
+#include "SymbolEncoder.h"
+
 #include <cstddef>
 #include <utility>
 
@@ -7,8 +9,6 @@ namespace {
 
 constexpr int32_t kMinQuietZone = 0;
 constexpr int32_t kMaxQuietZone = 100;
-// Level L's format-information code, 01: the only level the system encodes with.
-constexpr int32_t kLevelLBits = 1;
 
 } // namespace
 
@@ -62,31 +62,18 @@ void TQRCode::SetAll(int32_t versionNum, int32_t numBytes, int32_t numDataBytes,
 
 void EncodeToModules(const std::u16string& text, TQRCodeEncoding encoding,
                      T2DBooleanArray& modules) {
-    TErrorCorrectionLevel level;
-    level.FBits = kLevelLBits;
-    TEncoder encoder;
-    TQRCode record;
-    encoder.EncodeText(text, encoding, level, record);
-
-    const TByteMatrix* matrix = record.Matrix();
-    if (matrix == nullptr) {
+    // One buffer per thread, kept: after the first symbol of each size the encoding itself
+    // allocates nothing, only the copy below does.
+    thread_local TSymbolBuffer buffer;
+    if (!EncodeSymbol(text, encoding, buffer)) {
         return;
     }
-    // Columns first: element [x][y] is column x, row y. An unset cell would read as light.
-    const auto width = static_cast<std::size_t>(matrix->Width());
-    const auto height = static_cast<std::size_t>(matrix->Height());
-    const T2DByteArray& rows = matrix->GetArray();
-    modules.assign(width, std::vector<uint8_t>(height, 0));
-    // Row by row through the matrix, each module to its column.
-    std::vector<uint8_t*> columns(width);
-    for (std::size_t x = 0; x < width; ++x) {
-        columns[x] = modules[x].data();
-    }
-    for (std::size_t y = 0; y < height; ++y) {
-        const uint8_t* row = rows[y].data();
-        for (std::size_t x = 0; x < width; ++x) {
-            columns[x][y] = row[x] == 1 ? 1 : 0;
-        }
+    // Columns first: element [x][y] is column x, row y, as the buffer holds them.
+    const auto size = static_cast<std::size_t>(buffer.Size());
+    modules.resize(size);
+    for (std::size_t x = 0; x < size; ++x) {
+        const uint8_t* column = buffer.Column(static_cast<int32_t>(x));
+        modules[x].assign(column, column + size);
     }
 }
 

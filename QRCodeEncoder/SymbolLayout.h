@@ -13,6 +13,83 @@
 #include <cstdint>
 #include <vector>
 
+// What every symbol of one version shares, worked out once per version and then only read:
+// the function patterns with the version information, which modules carry data and in what
+// order, and the eight masks restricted to the data modules. Keeping it between symbols changes
+// no symbol: it depends on the version alone, is never written after it is built, and so holds
+// nothing that one encoding could pass to the next. Lines are as in TSymbolLayout: line i, word
+// w at [i * Words() + w], bit b of word w the module 64 * w + b along the line.
+class TSymbolTemplate {
+  public:
+    // The template of version 1 to 40, built on first use (safely from any thread).
+    static const TSymbolTemplate& ForVersion(int32_t version);
+
+    int32_t Size() const { return FSize; }
+    int32_t Words() const { return FWords; }
+    // Words of a whole plane, Size() lines.
+    std::size_t PlaneWords() const { return FFunctionRows.size(); }
+    // Modules that carry codeword (or remainder) bits.
+    int32_t DataModules() const { return FDataModules; }
+    // Bytes PlaceData reads: the data modules' bits and a margin for whole-word reads.
+    std::size_t StreamBytes() const { return static_cast<std::size_t>(FDataModules + 7) / 8 + 8; }
+
+    // Function patterns and version information, dark modules set; format cells light.
+    const uint64_t* FunctionRows() const { return FFunctionRows.data(); }
+    const uint64_t* FunctionColumns() const { return FFunctionColumns.data(); }
+    // The data modules that mask maskPattern (0 to 7) inverts, and the dark format modules of
+    // level L (the level every symbol is encoded at) with that mask: base ^ MaskRows(m) is the
+    // symbol of level L under mask m.
+    const uint64_t* MaskRows(int32_t maskPattern) const {
+        return FMaskRows[static_cast<std::size_t>(maskPattern)].data();
+    }
+    const uint64_t* MaskColumns(int32_t maskPattern) const {
+        return FMaskColumns[static_cast<std::size_t>(maskPattern)].data();
+    }
+
+    // ORs the first DataModules() bits of stream (most significant bit of byte 0 first) into
+    // the data modules of columns, unmasked, in the order of the full build. stream holds
+    // StreamBytes() bytes; the bits after the wanted ones must be 0.
+    void PlaceData(const uint8_t* stream, uint64_t* columns) const;
+    // Inverts the format cells of the bits set in formatBits (bit i for format cell pair i) in
+    // rows and columns: from level L's format bits to another level's.
+    void ToggleFormat(uint32_t formatBits, uint64_t* rows, uint64_t* columns) const;
+    // The column lines of row lines, or the other way round.
+    void Transpose(const uint64_t* lines, uint64_t* transposed) const;
+
+    // A run of data modules in one strip of two columns whose bits come one after the other in
+    // the stream: Length rows of one 64-row word, both columns (two bits a row, right one first)
+    // or one only, upwards or downwards.
+    struct TPiece {
+        uint16_t Word;  // the right column's word, or the one column's
+        uint8_t Low;    // lowest row of the run within the word
+        uint8_t Length; // rows
+        uint8_t Flags;  // kBoth, kDown
+    };
+    static constexpr uint8_t kBoth = 1;
+    static constexpr uint8_t kDown = 2;
+
+  private:
+    explicit TSymbolTemplate(int32_t version);
+
+    struct TFormatCell {
+        uint16_t RowWord;
+        uint8_t RowShift;
+        uint16_t ColumnWord;
+        uint8_t ColumnShift;
+    };
+
+    int32_t FSize = 0;
+    int32_t FWords = 0;
+    int32_t FDataModules = 0;
+    std::vector<uint64_t> FFunctionRows;
+    std::vector<uint64_t> FFunctionColumns;
+    std::array<std::vector<uint64_t>, 8> FMaskRows;
+    std::array<std::vector<uint64_t>, 8> FMaskColumns;
+    std::vector<TPiece> FPieces;
+    // The two cells of format bit i at 2i and 2i + 1.
+    std::array<TFormatCell, 30> FFormatCells{};
+};
+
 // One symbol of a version (1 to 40) with its data codewords, ready to be masked. For every mask,
 // ApplyMask and WriteSymbol give exactly the matrix TMatrixUtil::BuildMatrix gives. Arguments
 // out of range are refused: LayoutError is set (never reset) and nothing is read or written.
@@ -22,10 +99,9 @@ class TSymbolLayout {
     // matrix exactly its size.
     static bool Fits(int32_t version, int32_t width, int32_t height);
 
-    // Lays out the symbol of version at ecLevel with the codewords dataBits. scratch, of the
-    // version's size, serves as the byte grid while laying out; its cells are left meaningless
-    // (WriteSymbol may fill it afterwards). A version and scratch that do not fit are refused:
-    // the layout holds no symbol (Size() 0).
+    // Lays out the symbol of version at ecLevel with the codewords dataBits. scratch must be of
+    // the version's size; it is not written (WriteSymbol may fill it afterwards). A version and
+    // scratch that do not fit are refused: the layout holds no symbol (Size() 0).
     TSymbolLayout(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel, int32_t version,
                   TByteMatrix& scratch);
 
@@ -47,38 +123,19 @@ class TSymbolLayout {
     void WriteSymbol(TByteMatrix& matrix);
 
   private:
-    // A module's place in the row-ordered lines: word index and bit.
-    struct TCell {
-        std::size_t Word;
-        uint32_t Shift;
-    };
-    TCell CellOf(int32_t x, int32_t y) const;
-    // A format cell in the row lines and in the column lines.
-    struct TFormatCell {
-        TCell InRows;
-        TCell InColumns;
-    };
-
-    // Construction steps: note the format cells and bits (and clear the cells), place the data
-    // bits unmasked into the cells left unset, pack the layout into the base and data lines.
-    void NoteFormatInfo(const TErrorCorrectionLevel& ecLevel, TByteMatrix& layout);
-    void PlaceUnmaskedData(const TBitArray& dataBits, TByteMatrix& layout) const;
-    void Pack(const TByteMatrix& layout);
-    // Column lines from row lines (or the other way round).
-    void TransposeLines(const std::vector<uint64_t>& lines,
-                        std::vector<uint64_t>& transposed) const;
-
+    const TSymbolTemplate* FTemplate = nullptr;
     int32_t FSize = 0;  // modules per side
     int32_t FWords = 0; // 64-bit words per line
     bool FLayoutError = false;
     // Line i, word w at [i * FWords + w]; bit b of word w is module 64 * w + b along the line.
     std::vector<uint64_t> FBaseRows;    // unmasked symbol, format cells light
     std::vector<uint64_t> FBaseColumns; // the same, column by column
-    std::vector<uint64_t> FDataRows;    // the data modules (which a mask flips)
-    std::vector<uint64_t> FDataColumns;
-    std::vector<uint64_t> FRows; // the symbol under the current mask
+    std::vector<uint64_t> FRows;        // the symbol under the current mask
     std::vector<uint64_t> FColumns;
-    // The 30 format cells (pair i at 2i and 2i + 1), and for each mask its 15 format bits.
-    std::array<TFormatCell, 30> FFormatCells{};
+    // For each mask the format bits in which the level differs from level L.
     std::array<uint32_t, 8> FFormatBits{};
 };
+
+// Writes the symbol in rows (lines as above) of size x size modules into a byte matrix of that
+// size, 1 for dark.
+void WritePackedRows(const uint64_t* rows, int32_t size, int32_t words, TByteMatrix& matrix);

@@ -51,4 +51,14 @@ inline std::u16string Widen(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
+// A pseudo-random name of lower-case letters, length from..to (inclusive).
+template <class Random> std::u16string Name(Random& random, std::size_t from, std::size_t to) {
+    const std::size_t length = from + random() % (to - from + 1);
+    std::u16string name;
+    for (std::size_t i = 0; i < length; ++i) {
+        name.push_back(static_cast<char16_t>(u'a' + random() % 26));
+    }
+    return name;
+}
+
 } // namespace benchinputs
