@@ -21,7 +21,10 @@ int main(int argc, char* argv[]) {
     if (command.Auftrag.Befehl != TCliBefehl::Keiner) {
         // A command needs no screen: it paints on Qt's offscreen platform wherever it runs, and
         // Qt's own notes about that platform are no business of a script's log.
+#ifndef Q_OS_WIN
+        // (Qt's Windows build has no offscreen platform; its own one opens no window unasked.)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
             if (type == QtCriticalMsg || type == QtFatalMsg) {
                 std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());

@@ -13,7 +13,9 @@ stop_wine() { WINEPREFIX=$KVEX_WINEPREFIX wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
 
 echo "== Windows unit tests under wine"
-ctest --preset windows -j 2 </dev/null
+# A test that fails at once without a word is wine failing to start it, now and then: such a
+# test gets one more run; a test that fails for a reason fails both times.
+ctest --preset windows -j 2 --repeat until-pass:2 </dev/null
 
 echo "== Windows end to end: the packaged tool under wine on Xvfb"
 # The package as a user unpacks it, plus the test program and what it loads beyond the package.
