@@ -202,19 +202,6 @@ void WriteSegmentData(const std::u16string& text, TMode mode, TQRCodeEncoding en
     ForEachUtf8Byte(text, [&writer](uint32_t byte) { writer.PutByte(byte); });
 }
 
-// Byte k of column-ordered modules from eight bits of a line: bit j to byte j.
-constexpr std::array<uint64_t, 256> MakeByteSpread() {
-    std::array<uint64_t, 256> spread{};
-    for (std::size_t v = 0; v < 256; ++v) {
-        for (std::size_t k = 0; k < 8; ++k) {
-            spread[v] |= static_cast<uint64_t>((v >> k) & 1U) << (8 * k);
-        }
-    }
-    return spread;
-}
-
-constexpr std::array<uint64_t, 256> kByteSpread = MakeByteSpread();
-
 } // namespace
 
 TSymbolBuffer::TSymbolBuffer()

@@ -46,19 +46,6 @@ constexpr TMaskLines MakeMaskLines(bool columns) {
 constexpr TMaskLines kMaskRows = MakeMaskLines(false);
 constexpr TMaskLines kMaskColumns = MakeMaskLines(true);
 
-// Eight modules to eight cells: entry v holds bit k of v in byte k (little-endian order).
-constexpr std::array<uint64_t, 256> MakeByteSpread() {
-    std::array<uint64_t, 256> spread{};
-    for (std::size_t v = 0; v < 256; ++v) {
-        for (std::size_t k = 0; k < 8; ++k) {
-            spread[v] |= static_cast<uint64_t>((v >> k) & 1U) << (8 * k);
-        }
-    }
-    return spread;
-}
-
-constexpr std::array<uint64_t, 256> kByteSpread = MakeByteSpread();
-
 // Transposes the first kSide x kSide modules (kSide 32 or 64) of a block in place: bit j of
 // word i trades places with bit i of word j. Halves, then quarters and so on down to single bits
 // swap their off-diagonal parts. Bits from kSide on must be 0; they stay 0.

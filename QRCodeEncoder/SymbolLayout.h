@@ -13,6 +13,19 @@
 #include <cstdint>
 #include <vector>
 
+// Eight modules to eight cells: entry v holds bit k of v in byte k (little-endian order), so
+// eight bits of a line become eight bytes of column-ordered modules in one store.
+constexpr std::array<uint64_t, 256> MakeByteSpread() {
+    std::array<uint64_t, 256> spread{};
+    for (std::size_t v = 0; v < 256; ++v) {
+        for (std::size_t k = 0; k < 8; ++k) {
+            spread[v] |= static_cast<uint64_t>((v >> k) & 1U) << (8 * k);
+        }
+    }
+    return spread;
+}
+inline constexpr std::array<uint64_t, 256> kByteSpread = MakeByteSpread();
+
 // What every symbol of one version shares, worked out once per version and then only read:
 // the function patterns with the version information, which modules carry data and in what
 // order, and the eight masks restricted to the data modules. Keeping it between symbols changes
