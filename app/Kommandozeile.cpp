@@ -1,6 +1,7 @@
 #include "Kommandozeile.h"
 
 #include "FormStyle.h"
+#include "Konsole.h"
 #include "QrBogen.h"
 #include "QrImport.h"
 #include "QrSammeldruck.h"
@@ -11,10 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <optional>
 
@@ -24,22 +21,10 @@ struct TAusgabe {
     std::FILE* Out;
     std::FILE* Err;
 
-    void Result(const QString& text) const {
-        const QByteArray bytes = text.toUtf8();
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), Out);
-    }
-    void Message(const QString& text) const {
-        const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), Err);
-    }
+    void Result(const QString& text) const { KonsoleSchreiben(Out, text); }
+    void Message(const QString& text) const { KonsoleSchreiben(Err, text + QLatin1Char('\n')); }
     // Progress only for a person watching: a script's log gets no carriage returns.
-    bool Terminal() const {
-#ifdef Q_OS_UNIX
-        return ::isatty(::fileno(Err)) != 0;
-#else
-        return false;
-#endif
-    }
+    bool Terminal() const { return IstKonsole(Err); }
 };
 
 QString Quoted(const QString& path) {

@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "CommandLine.h"
 #include "Kommandozeile.h"
+#include "Konsole.h"
 #include "Logos.h"
 #include "QtTranslations.h"
 
@@ -14,10 +15,7 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const TCommandLineResult command = ParseCommandLine(arguments);
+    const TCommandLineResult command = ParseCommandLine(KonsolenArgumente(argc, argv));
     if (command.Auftrag.Befehl != TCliBefehl::Keiner) {
         // A command needs no screen: it paints on Qt's offscreen platform wherever it runs, and
         // Qt's own notes about that platform are no business of a script's log.
@@ -27,7 +25,7 @@ int main(int argc, char* argv[]) {
 #endif
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
             if (type == QtCriticalMsg || type == QtFatalMsg) {
-                std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+                KonsoleSchreiben(stderr, text + QLatin1Char('\n'));
             }
         });
         QGuiApplication application(argc, argv);
@@ -35,8 +33,8 @@ int main(int argc, char* argv[]) {
         return RunCliAuftrag(command.Auftrag, stdout, stderr);
     }
     if (!command.StartWindow) {
-        std::fputs(command.Output.toLocal8Bit().constData(), stdout);
-        std::fputs(command.Error.toLocal8Bit().constData(), stderr);
+        KonsoleSchreiben(stdout, command.Output);
+        KonsoleSchreiben(stderr, command.Error);
         return command.ExitCode;
     }
 

@@ -1,0 +1,69 @@
+#include "Konsole.h"
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <qt_windows.h>
+#include <shellapi.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_WIN
+// The console a stream writes to, or nullptr when it goes to a pipe or a file.
+HANDLE ConsoleOf(std::FILE* stream) {
+    const int descriptor = _fileno(stream);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    auto* handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) {
+        return nullptr;
+    }
+    return handle;
+}
+#endif
+
+} // namespace
+
+QStringList KonsolenArgumente(int argc, char* argv[]) {
+    QStringList arguments;
+#ifdef Q_OS_WIN
+    int count = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count); wide != nullptr) {
+        for (int i = 0; i < count; ++i) {
+            arguments << QString::fromWCharArray(wide[i]);
+        }
+        LocalFree(wide);
+        return arguments;
+    }
+#endif
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+void KonsoleSchreiben(std::FILE* stream, const QString& text) {
+#ifdef Q_OS_WIN
+    if (HANDLE console = ConsoleOf(stream); console != nullptr) {
+        std::fflush(stream);
+        DWORD written = 0;
+        WriteConsoleW(console, reinterpret_cast<const wchar_t*>(text.utf16()),
+                      static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+#endif
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+bool IstKonsole(std::FILE* stream) {
+#ifdef Q_OS_WIN
+    return ConsoleOf(stream) != nullptr;
+#else
+    return ::isatty(::fileno(stream)) != 0;
+#endif
+}

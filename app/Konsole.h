@@ -1,0 +1,20 @@
+#pragma once
+// The program's arguments and its text on a terminal, alike on Linux and Windows: arguments are
+// read as Unicode whatever the system's code page, and text reaches a console as the characters
+// it is (UTF-8 bytes into a pipe or a file, which a script reads).
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+// The arguments the program was started with, the program itself first. On Windows they are
+// taken from the wide command line, as argv holds them in the ANSI code page, which loses
+// umlauts outside it.
+QStringList KonsolenArgumente(int argc, char* argv[]);
+
+// Writes text to a stream: on a Windows console as wide characters, everywhere else as UTF-8.
+void KonsoleSchreiben(std::FILE* stream, const QString& text);
+
+// True when a person may be watching the stream: a terminal or a console, not a pipe or file.
+bool IstKonsole(std::FILE* stream);
