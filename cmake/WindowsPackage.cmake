@@ -30,7 +30,23 @@ set(KVEX_WINDOWS_RESOURCE ${KVEX_WINDOWS_RESOURCE} PARENT_SCOPE)
 target_sources(kvex-qr-rozazivazudur PRIVATE ${KVEX_WINDOWS_RESOURCE})
 add_dependencies(kvex-qr-rozazivazudur kvex_windows_icon)
 set_target_properties(kvex-qr-rozazivazudur PROPERTIES WIN32_EXECUTABLE ON)
-target_link_libraries(app PRIVATE version)
+target_link_libraries(app PRIVATE version shell32)
+
+# The console twin for the command line: cmd and PowerShell wait for a console program and get
+# its output and exit code, which a GUI program cannot give them. Named .com, cmd finds it first
+# when "kvex-qr-rozazivazudur" is typed; the Start menu keeps starting the GUI program.
+add_executable(kvex-qr-rozazivazudur-konsole main.cpp ${KVEX_WINDOWS_RESOURCE})
+target_link_libraries(kvex-qr-rozazivazudur-konsole PRIVATE app)
+add_dependencies(kvex-qr-rozazivazudur-konsole kvex_windows_icon)
+set_target_properties(kvex-qr-rozazivazudur-konsole PROPERTIES OUTPUT_NAME kvex-qr-rozazivazudur
+                                                               SUFFIX .com)
+
+# Qt's own dialogs in German: Qt's translations are the same files on every platform, so the
+# host's are shipped; qt.conf points Qt at them (and at the plugins beside the program).
+find_file(KVEX_QTBASE_DE qtbase_de.qm PATHS /usr/share/qt6/translations NO_DEFAULT_PATH
+          NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+install(FILES ${KVEX_QTBASE_DE} DESTINATION translations)
+install(FILES resources/qt.conf DESTINATION .)
 
 # Plugins Qt loads at run time: the platform, the native style, and the picture formats read
 # beyond those built into Qt Gui (PNG, BMP).
@@ -45,7 +61,7 @@ while(KVEX_QT_PLUGINS)
   install(FILES $<TARGET_FILE:${plugin}> DESTINATION ${folder})
   list(APPEND _kvex_plugin_files $<TARGET_FILE:${plugin}>)
 endwhile()
-install(TARGETS kvex-qr-rozazivazudur RUNTIME DESTINATION .)
+install(TARGETS kvex-qr-rozazivazudur kvex-qr-rozazivazudur-konsole RUNTIME DESTINATION .)
 
 # Writes the install-time call of kvex_install_runtime_dlls for these binaries and component.
 function(kvex_install_windows_runtime component)
@@ -65,7 +81,9 @@ function(kvex_install_windows_runtime component)
                               EXECUTABLES ${arg_EXECUTABLES} MODULES ${arg_MODULES})
   " COMPONENT ${component} ${exclude})
 endfunction()
-kvex_install_windows_runtime(Unspecified EXECUTABLES $<TARGET_FILE:kvex-qr-rozazivazudur>
+kvex_install_windows_runtime(Unspecified
+                             EXECUTABLES $<TARGET_FILE:kvex-qr-rozazivazudur>
+                                         $<TARGET_FILE:kvex-qr-rozazivazudur-konsole>
                              MODULES ${_kvex_plugin_files})
 
 set(CPACK_PACKAGE_NAME "KVEX QR-Rozazivazudur")
@@ -86,6 +104,13 @@ if(KVEX_MAKENSIS)
   set(CPACK_NSIS_INSTALLED_ICON_NAME kvex-qr-rozazivazudur.exe)
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  # A 64-bit program gets a 64-bit installer: the 32-bit stub needs a 32-bit Windows layer that
+  # 64-bit-only systems (and wine without wine32) lack.
+  # One argument with a blank: CPack splits makensis's command line at blanks unless escaped,
+  # and the escape passes through CPack's configuration file once more.
+  set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-XTarget\\\\ amd64-unicode")
+  # The programs lie in the installation folder itself, not in bin/.
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
   set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
   set(CPACK_PACKAGE_EXECUTABLES kvex-qr-rozazivazudur "KVEX QR-Rozazivazudur")
   # The installer's own file name: the zip's name with "-setup".

@@ -3,6 +3,8 @@
 // payload it must carry, for a decoder outside this program to check. Also: the line edits'
 // preset texts are drawn, and the licence text reads the executable's own version resource.
 //
+// Qt's own dialogs speak German from the package's translations (found through its qt.conf).
+//
 // Output folder: the environment variable KVEX_E2E_OUT. With KVEX_SCREENSHOT set, the filled
 // server tab is also saved there as a picture of the whole window.
 
@@ -11,6 +13,7 @@
 #include "KVEX_Funktionen.h"
 #include "Main.h"
 #include "PayloadBuilder.h"
+#include "QtTranslations.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,13 +21,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
 #include <memory>
-
 
 namespace {
 
@@ -73,6 +76,7 @@ class TestWindowsEndToEnd : public QObject {
     void cleanup();
 
     void versionComesFromResource();
+    void qtDialogsSpeakGerman();
     void presetTextsAreDrawn_data();
     void presetTextsAreDrawn();
     void shownSymbolCarriesPayload_data();
@@ -117,6 +121,21 @@ void TestWindowsEndToEnd::versionComesFromResource() {
     QCOMPARE(version->productVersion, QStringLiteral("2.0.0.0"));
     QCOMPARE(version->comments, QString());
     QCOMPARE(GetVersionText(), QStringLiteral("Version: 2.0.0.0 "));
+}
+
+void TestWindowsEndToEnd::qtDialogsSpeakGerman() {
+    QCOMPARE(QDir(QtTranslationsFolder()).canonicalPath(),
+             QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/translations"))
+                 .canonicalPath());
+    QVERIFY2(InstallQtTranslations(), qPrintable(QtTranslationsFolder()));
+    // The question "Speichern unter…" asks before it replaces a file, on the screen.
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Datei ersetzen?"),
+                         QStringLiteral("Die Datei gibt es schon."),
+                         QMessageBox::Yes | QMessageBox::No);
+    question.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&question));
+    QCOMPARE(question.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
+    QCOMPARE(question.button(QMessageBox::No)->text(), QStringLiteral("&Nein"));
 }
 
 void TestWindowsEndToEnd::presetTextsAreDrawn_data() {
