@@ -21,12 +21,14 @@ KVEX_PACKAGES=(
 KVEX_TEST_LOCALES=(de_DE ar_EG)
 
 # The Windows build (scripts/windows/): the MinGW-w64 cross compiler, what builds Qt and zbar
-# from Debian's sources, GoogleTest's sources, wine to run the results, zip and NSIS to pack.
+# from Debian's sources, GoogleTest's sources, wine to run the results, zip and NSIS to pack,
+# Qt's German translations to ship, and what checks the command line's sheets under wine.
 KVEX_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev ninja-build
   qt6-base-dev qt6-base-dev-tools googletest
   autoconf automake libtool gettext autopoint
   libzbar-dev librsvg2-bin icoutils wine wine64 fonts-wine xvfb xauth zip unzip nsis zbar-tools
+  qt6-translations-l10n poppler-utils file binutils
 )
 
 # Lists the given packages (default: KVEX_PACKAGES) that are not installed.
