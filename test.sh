@@ -7,7 +7,9 @@
 #   4. package (build-package/): the Debian package, checked with desktop-file-validate,
 #                            appstreamcli, lintian, and its unpacked program asked --version
 #   5. fuzz  (build-fuzz/):  every libFuzzer target for a minute each (KVEX_FUZZ_SECONDS)
-#   6. windows (build-windows/): the Windows build's unit tests and real window under wine
+#   6. windows (build-windows/): the Windows build's unit tests, real window, command line and
+#                            installer under wine (its libraries build in the background from
+#                            the start, the first time on a machine)
 # Exits non-zero on any failure. New steps go at the end, in a section of their own.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,6 +19,17 @@ kvex_install_test_locales
 
 jobs=$(nproc)
 section() { printf '\n== %s (at %d s)\n' "$*" "$SECONDS"; }
+
+# The Windows libraries (Qt, zbar and GoogleTest for MinGW) are built once per machine, a quarter
+# of an hour and more; the first run builds them in the background, niced, while the Linux
+# sections leave a core idle (valgrind and the fuzz targets use one). Section 6 waits for them.
+kvex_install_deps "${KVEX_WINDOWS_PACKAGES[@]}"
+windows_libraries_log=$(mktemp)
+setsid nice -n 10 bash -c 'scripts/windows/qt.sh && scripts/windows/zbar.sh &&
+                           scripts/windows/googletest.sh' >"$windows_libraries_log" 2>&1 </dev/null &
+windows_libraries=$!
+stop_windows_libraries() { kill -- "-$windows_libraries" 2>/dev/null || true; }
+trap stop_windows_libraries EXIT
 
 section "1. Build and test (preset dev, build/)"
 cmake --preset dev >/dev/null
@@ -45,7 +58,12 @@ section "5. Fuzzing (preset fuzz, build-fuzz/)"
 scripts/fuzz.sh "${KVEX_FUZZ_SECONDS:-60}"
 
 section "6. Windows build under wine (preset windows, build-windows/)"
-# The first run on a machine builds Qt for Windows into ~/.cache (about a quarter of an hour).
+if ! wait "$windows_libraries"; then
+  tail -n 80 "$windows_libraries_log" >&2
+  echo "The Windows libraries did not build (log: $windows_libraries_log)" >&2
+  exit 1
+fi
+grep -E '^(Qt|zbar|GoogleTest).* built in' "$windows_libraries_log" || true
 scripts/windows/test.sh
 
 section "All checks passed"
