@@ -3,7 +3,7 @@
 # Sourced by run.sh and test.sh; quiet and quick when everything is there.
 
 KVEX_PACKAGES=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-dejavu-core
   libzbar-dev libqrencode-dev
@@ -97,3 +97,8 @@ kvex_install_test_locales() {
     return 1
   fi
 }
+
+# The presets compile through ccache: paths below the checkout are hashed relative to it, so a
+# clone in another folder (CI's clean clone, a second checkout) reuses what an earlier one built.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
