@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "QrDecode.h"
+#include "QrRenderer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,24 @@
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+QByteArray Crc32Be(const QByteArray& data) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : data) {
+        crc ^= static_cast<uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    crc ^= 0xFFFFFFFFu;
+    const char be[4] = {static_cast<char>(crc >> 24), static_cast<char>(crc >> 16),
+                        static_cast<char>(crc >> 8), static_cast<char>(crc)};
+    return QByteArray(be, 4);
+}
+
+} // namespace
 
 namespace apptest {
 
@@ -161,6 +180,29 @@ QImage RenderPdf(const QString& pdf, int dpi) {
         return {};
     }
     return QImage(prefix + QStringLiteral(".pgm"));
+}
+
+QImage PictureOf(const QString& text, int side) {
+    bool hasSymbol = false;
+    QImage picture = DrawQrCode(QSizeF(side, side), text.toStdU16String(), &hasSymbol);
+    return hasSymbol ? picture : QImage();
+}
+
+QByteArray PngHeaderOnly(uint32_t width, uint32_t height, char bitDepth, char colourType) {
+    QByteArray ihdr("IHDR");
+    for (const uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            ihdr += static_cast<char>((value >> shift) & 0xFF);
+        }
+    }
+    ihdr += bitDepth;
+    ihdr += colourType;
+    ihdr += QByteArray("\x00\x00\x00", 3); // no interlace
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png += QByteArray("\x00\x00\x00\x0d", 4) + ihdr + Crc32Be(ihdr);
+    const QByteArray idat("IDAT\x78\x9c\x00\x00\x00\xff\xff", 11);
+    png += QByteArray("\x00\x00\x00\x07", 4) + idat + Crc32Be(idat);
+    return png;
 }
 
 } // namespace apptest

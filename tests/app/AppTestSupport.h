@@ -2,10 +2,12 @@
 // Helpers shared by the GUI tests: scanning a picture with zbar, and driving the form the way a
 // user does (typing, ticking check boxes of list entries, clicking tabs).
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -51,5 +53,13 @@ bool RunTool(const QString& program, const QStringList& arguments);
 
 // Page 1 of a PDF file as grey pixels at dpi, rendered by poppler's pdftoppm.
 QImage RenderPdf(const QString& pdf, int dpi);
+
+// The window's own picture of a text, side × side pixels; a null image when the text has no
+// symbol.
+QImage PictureOf(const QString& text, int side = 400);
+
+// A PNG whose header claims width × height pixels (8-bit RGB unless told otherwise), followed
+// by a few bytes of image data: cheap to make, and no reader gets past its first row.
+QByteArray PngHeaderOnly(uint32_t width, uint32_t height, char bitDepth = 8, char colourType = 2);
 
 } // namespace apptest

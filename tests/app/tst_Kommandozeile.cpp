@@ -9,6 +9,7 @@
 #include "QrSammeldruckDlg.h"
 #include "Tabelle.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +19,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <random>
 
 namespace {
 
@@ -87,6 +91,7 @@ class TestKommandozeile : public QObject {
     void filesReadBackToTheTable();
     void sheetReadsBackToTheTable();
     void commandLineSheetIsTheDialogsSheet();
+    void hostilePicturesAreNamedAndTheOthersRead();
 
   private:
     void Write(const QString& name, const QByteArray& bytes);
@@ -287,6 +292,71 @@ void TestKommandozeile::commandLineSheetIsTheDialogsSheet() {
     const QImage cliPage = apptest::RenderPdf(fFolder->filePath(QStringLiteral("cli.pdf")), 100);
     QVERIFY(!dialogPage.isNull());
     QCOMPARE(cliPage, dialogPage);
+}
+
+// The read-back tests' foreign and hostile pictures, read in one run between two good codes:
+// each is named on stderr with its reason, the good ones are still printed, exit 3.
+void TestKommandozeile::hostilePicturesAreNamedAndTheOthersRead() {
+    const auto encoded = [](const QImage& picture, const char* format = "PNG") {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format);
+        return bytes;
+    };
+    QImage white(300, 300, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QImage strip(20000, 100, QImage::Format_Mono);
+    strip.fill(1);
+    QByteArray noise(64 * 1024, '\0');
+    std::mt19937 random(7);
+    std::generate(noise.begin(), noise.end(), [&random] { return static_cast<char>(random()); });
+    const QByteArray good =
+        encoded(apptest::PictureOf(QStringLiteral("Modell#M1;E1;G2;F0;K;S;BA;N0;")));
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        const char* Reason;
+    } hostile[] = {
+        {"url.png", encoded(apptest::PictureOf(QStringLiteral("https://example.org/"))),
+         "Internetadresse"},
+        {"wlan.png", encoded(apptest::PictureOf(QStringLiteral("WIFI:S:Verein;T:WPA;P:x;;"))),
+         "WLAN-Zugangsdaten"},
+        {"kaputt.png", encoded(apptest::PictureOf(QStringLiteral("Modell#M9;E1;G2;F0;K;S;B;N0;"))),
+         "Modelltyp 9"},
+        {"weiss.jpg", encoded(white, "JPG"), "kein QR-Code"},
+        {"leer.png", QByteArray(), "ist leer"},
+        {"halb.png", good.left(good.size() / 2), ""},
+        {"riesig2.png", apptest::PngHeaderOnly(20000, 20000), "zu groß"},
+        {"tiefer.png", apptest::PngHeaderOnly(8192, 4097, 16, 6), "zu groß"},
+        {"streifen.png", encoded(strip), "kein QR-Code"},
+        {"rauschen.png", noise, "kein lesbares Bild"},
+    };
+    Write(QStringLiteral("gut.png"), good);
+    QStringList arguments{QStringLiteral("--lesen"), QStringLiteral("gut.png")};
+    for (const auto& picture : hostile) {
+        Write(QString::fromLatin1(picture.Name), picture.Bytes);
+        arguments << QString::fromLatin1(picture.Name);
+    }
+    arguments << QStringLiteral("gut.png");
+
+    const TRun run = Run(arguments, fFolder->path());
+    QCOMPARE(run.ExitCode, 3);
+    // The model header, then the good code's row twice.
+    const QStringList out = run.Out.split(QLatin1Char('\n'));
+    QVERIFY2(out.size() == 4 && out[0].startsWith(QStringLiteral("Bezeichnung;")) &&
+                 out[1].startsWith(QStringLiteral("A;")) && out[2] == out[1] && out[3].isEmpty(),
+             qPrintable(run.Out));
+    // libpng itself writes "libpng error: …" to stderr for a cut-off file, past Qt's handlers.
+    QStringList lines = run.Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("libpng ")); });
+    QCOMPARE(lines.size(), int(std::size(hostile)));
+    for (std::size_t i = 0; i < std::size(hostile); ++i) {
+        const QString& line = lines[static_cast<int>(i)];
+        QVERIFY2(line.startsWith(QString::fromLatin1(hostile[i].Name) + QStringLiteral(": ")) &&
+                     line.contains(QString::fromUtf8(hostile[i].Reason)),
+                 qPrintable(line));
+    }
 }
 
 QTEST_MAIN(TestKommandozeile)

@@ -47,6 +47,9 @@ using apptest::FillForm;
 
 namespace {
 
+using apptest::PictureOf;
+using apptest::PngHeaderOnly;
+
 enum Tab { FtpTab = 0, ModellTab = 1, GelaendeTab = 2 };
 
 // Every window of these tests lives on this day.
@@ -84,46 +87,6 @@ QStringList FormSnapshot(const TKVEX_QR_RozazivazudurDlg& window) {
 QString ScrambledServerPayload(const QString& plain) {
     return QStringLiteral("KTX_FtpQR#") +
            QString::fromStdU16String(ScrambleQrText(plain.toStdU16String(), PayloadScrambleKey));
-}
-
-// The window's own picture of a text.
-QImage PictureOf(const QString& text, int side = 400) {
-    bool hasSymbol = false;
-    QImage picture = DrawQrCode(QSizeF(side, side), text.toStdU16String(), &hasSymbol);
-    return hasSymbol ? picture : QImage();
-}
-
-QByteArray Crc32Be(const QByteArray& data) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const char byte : data) {
-        crc ^= static_cast<uint8_t>(byte);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    crc ^= 0xFFFFFFFFu;
-    const char be[4] = {static_cast<char>(crc >> 24), static_cast<char>(crc >> 16),
-                        static_cast<char>(crc >> 8), static_cast<char>(crc)};
-    return QByteArray(be, 4);
-}
-
-// A PNG whose header claims width × height pixels (8-bit RGB unless told otherwise), followed
-// by a few bytes of image data: cheap to make, and no reader gets past its first row.
-QByteArray PngHeaderOnly(uint32_t width, uint32_t height, char bitDepth = 8, char colourType = 2) {
-    QByteArray ihdr("IHDR");
-    for (const uint32_t value : {width, height}) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            ihdr += static_cast<char>((value >> shift) & 0xFF);
-        }
-    }
-    ihdr += bitDepth;
-    ihdr += colourType;
-    ihdr += QByteArray("\x00\x00\x00", 3); // no interlace
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    png += QByteArray("\x00\x00\x00\x0d", 4) + ihdr + Crc32Be(ihdr);
-    const QByteArray idat("IDAT\x78\x9c\x00\x00\x00\xff\xff", 11);
-    png += QByteArray("\x00\x00\x00\x07", 4) + idat + Crc32Be(idat);
-    return png;
 }
 
 // A coordinate as the window writes it: with the system's decimal separator.
