@@ -8,8 +8,8 @@
 #                            appstreamcli, lintian, and its unpacked program asked --version
 #   5. fuzz  (build-fuzz/):  every libFuzzer target for a minute each (KVEX_FUZZ_SECONDS)
 #   6. windows (build-windows/): the Windows build's unit tests, real window, command line and
-#                            installer under wine (its libraries build in the background from
-#                            the start, the first time on a machine)
+#                            installer under wine (the build itself, and the first time on a
+#                            machine its libraries, runs in the background from the start)
 # Exits non-zero on any failure. New steps go at the end, in a section of their own.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,16 +20,16 @@ kvex_install_test_locales
 jobs=$(nproc)
 section() { printf '\n== %s (at %d s)\n' "$*" "$SECONDS"; }
 
-# The Windows libraries (Qt, zbar and GoogleTest for MinGW) are built once per machine, a quarter
-# of an hour and more; the first run builds them in the background, niced, while the Linux
-# sections leave a core idle (valgrind and the fuzz targets use one). Section 6 waits for them.
+# The Windows build (Qt, zbar and GoogleTest for MinGW, built once per machine, Qt a quarter of an
+# hour and more; then the tool and its tests) runs in the background from the start, at the same
+# priority as the Linux sections: both share the two cores, and neither is left to finish alone
+# on one of them. Section 6 waits for it and runs its tests under wine.
 kvex_install_deps "${KVEX_WINDOWS_PACKAGES[@]}"
-windows_libraries_log=$(mktemp)
-setsid nice -n 10 bash -c 'scripts/windows/qt.sh && scripts/windows/zbar.sh &&
-                           scripts/windows/googletest.sh' >"$windows_libraries_log" 2>&1 </dev/null &
-windows_libraries=$!
-stop_windows_libraries() { kill -- "-$windows_libraries" 2>/dev/null || true; }
-trap stop_windows_libraries EXIT
+windows_build_log=$(mktemp)
+KVEX_WINDOWS_NICE=0 setsid scripts/windows/build.sh >"$windows_build_log" 2>&1 </dev/null &
+windows_build=$!
+stop_windows_build() { kill -- "-$windows_build" 2>/dev/null || true; }
+trap stop_windows_build EXIT
 
 section "1. Build and test (preset dev, build/)"
 cmake --preset dev >/dev/null
@@ -58,12 +58,12 @@ section "5. Fuzzing (preset fuzz, build-fuzz/)"
 scripts/fuzz.sh "${KVEX_FUZZ_SECONDS:-60}"
 
 section "6. Windows build under wine (preset windows, build-windows/)"
-if ! wait "$windows_libraries"; then
-  tail -n 80 "$windows_libraries_log" >&2
-  echo "The Windows libraries did not build (log: $windows_libraries_log)" >&2
+if ! wait "$windows_build"; then
+  tail -n 80 "$windows_build_log" >&2
+  echo "The Windows build failed (log: $windows_build_log)" >&2
   exit 1
 fi
-grep -E '^(Qt|zbar|GoogleTest).* built in' "$windows_libraries_log" || true
+grep -E '^(Qt|zbar|GoogleTest).* built in|^== Windows' "$windows_build_log" || true
 scripts/windows/test.sh
 
 section "All checks passed"

@@ -21,7 +21,7 @@ mkdir -p "$cache"
 cmake -S /usr/src/googletest -B "$cache/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON \
   </dev/null >"$cache/configure.log"
-nice -n 10 cmake --build "$cache/build" -j 2 </dev/null >"$cache/build.log"
+nice -n "${KVEX_WINDOWS_NICE:-10}" cmake --build "$cache/build" -j 2 </dev/null >"$cache/build.log"
 cmake --install "$cache/build" >/dev/null
 rm -rf "$cache/build"
 touch "$cache/installed"

@@ -70,7 +70,7 @@ if [ ! -f "$work/configured" ] || [ ! -f "$configured_toolchain" ]; then
 fi
 echo "== Building Qt (takes about a quarter of an hour on two cores)"
 started=$SECONDS
-nice -n 10 cmake --build "$work/build" -j "${KVEX_QT_JOBS:-2}" </dev/null >>"$work/build.log" || {
+nice -n "${KVEX_WINDOWS_NICE:-10}" cmake --build "$work/build" -j "${KVEX_QT_JOBS:-2}" </dev/null >>"$work/build.log" || {
   tail -n 60 "$work/build.log"
   exit 1
 }

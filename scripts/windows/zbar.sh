@@ -45,7 +45,7 @@ started=$SECONDS
     --prefix="$prefix" "${zbar_flags[@]}" </dev/null >"$work/configure.log" 2>&1
   ./libtool --tag=CC --mode=compile "$cc" -O2 -Wall -c "$here/iconv/iconv.c" \
     -o zbar/kvex-iconv.lo >"$work/iconv.log" 2>&1
-  nice -n 10 make -j2 -C zbar LIBS=kvex-iconv.lo </dev/null >"$work/build.log" 2>&1
+  nice -n "${KVEX_WINDOWS_NICE:-10}" make -j2 -C zbar LIBS=kvex-iconv.lo </dev/null >"$work/build.log" 2>&1
   make -C zbar LIBS=kvex-iconv.lo install >"$work/install.log" 2>&1
   make install-includeHEADERS install-zincludeHEADERS install-pkgconfigDATA >>"$work/install.log" 2>&1
   test -f "$prefix/bin/libzbar-0.dll"
