@@ -6,7 +6,8 @@
 #   3. valgrind:             the encoder and payload unit tests under memcheck
 #   4. package (build-package/): the Debian package, checked with desktop-file-validate,
 #                            appstreamcli, lintian, and its unpacked program asked --version
-#   5. fuzz  (build-fuzz/):  every libFuzzer target for a minute each (KVEX_FUZZ_SECONDS)
+#   5. fuzz  (build-fuzz/):  every libFuzzer target for a minute each, one per core at a time
+#                            (KVEX_FUZZ_SECONDS)
 #   6. windows (build-windows/): the Windows build's unit tests, real window, command line and
 #                            installer under wine (the build itself, and the first time on a
 #                            machine its libraries, runs in the background from the start)
