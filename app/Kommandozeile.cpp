@@ -281,10 +281,7 @@ int RunLesen(const TCliAuftrag& auftrag, const TAusgabe& io) {
     return refused ? CliZeilenAbgelehnt : CliFertig;
 }
 
-} // namespace
-
-int RunCliAuftrag(const TCliAuftrag& auftrag, std::FILE* out, std::FILE* err) {
-    const TAusgabe io{out, err};
+int RunBefehl(const TCliAuftrag& auftrag, const TAusgabe& io) {
     switch (auftrag.Befehl) {
     case TCliBefehl::Bogen:
         return RunBogen(auftrag, io);
@@ -302,4 +299,16 @@ int RunCliAuftrag(const TCliAuftrag& auftrag, std::FILE* out, std::FILE* err) {
         break;
     }
     return CliAufrufFehler;
+}
+
+} // namespace
+
+int RunCliAuftrag(const TCliAuftrag& auftrag, std::FILE* out, std::FILE* err) {
+    const TAusgabe io{out, err};
+    const int exitCode = RunBefehl(auftrag, io);
+    if (const QString failure = KonsolenAusgabeFehler(out); !failure.isEmpty()) {
+        io.Message(failure);
+        return CliDateiFehler;
+    }
+    return exitCode;
 }

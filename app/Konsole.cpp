@@ -1,5 +1,8 @@
 #include "Konsole.h"
 
+#include <cerrno>
+#include <cstring>
+
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <qt_windows.h>
@@ -58,6 +61,19 @@ void KonsoleSchreiben(std::FILE* stream, const QString& text) {
 #endif
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+QString KonsolenAusgabeFehler(std::FILE* stream) {
+    errno = 0;
+    if (std::fflush(stream) == 0 && std::ferror(stream) == 0) {
+        return {};
+    }
+    const int error = errno;
+    const QString reason = error == ENOSPC
+                               ? QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei.")
+                           : error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+                                        : QStringLiteral("Schreibfehler.");
+    return QStringLiteral("Die Ergebnisse konnten nicht ausgegeben werden: %1").arg(reason);
 }
 
 bool IstKonsole(std::FILE* stream) {

@@ -16,5 +16,10 @@ QStringList KonsolenArgumente(int argc, char* argv[]);
 // Writes text to a stream: on a Windows console as wide characters, everywhere else as UTF-8.
 void KonsoleSchreiben(std::FILE* stream, const QString& text);
 
+// Writes out what is buffered for the stream; the German message why that failed (e.g. stdout
+// redirected onto a full disk), or an empty text. A script must not take cut-off results for
+// whole ones.
+QString KonsolenAusgabeFehler(std::FILE* stream);
+
 // True when a person may be watching the stream: a terminal or a console, not a pipe or file.
 bool IstKonsole(std::FILE* stream);

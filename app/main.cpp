@@ -35,6 +35,10 @@ int main(int argc, char* argv[]) {
     if (!command.StartWindow) {
         KonsoleSchreiben(stdout, command.Output);
         KonsoleSchreiben(stderr, command.Error);
+        if (const QString failure = KonsolenAusgabeFehler(stdout); !failure.isEmpty()) {
+            KonsoleSchreiben(stderr, failure + QLatin1Char('\n'));
+            return CliDateiFehler;
+        }
         return command.ExitCode;
     }
 

@@ -92,6 +92,7 @@ class TestKommandozeile : public QObject {
     void sheetReadsBackToTheTable();
     void commandLineSheetIsTheDialogsSheet();
     void hostilePicturesAreNamedAndTheOthersRead();
+    void resultsOntoAFullDiskFail();
 
   private:
     void Write(const QString& name, const QByteArray& bytes);
@@ -356,6 +357,27 @@ void TestKommandozeile::hostilePicturesAreNamedAndTheOthersRead() {
         QVERIFY2(line.startsWith(QString::fromLatin1(hostile[i].Name) + QStringLiteral(": ")) &&
                      line.contains(QString::fromUtf8(hostile[i].Reason)),
                  qPrintable(line));
+    }
+}
+
+// stdout redirected onto a full disk (/dev/full answers every write with ENOSPC): the results
+// are lost, so the run must say so and fail, not end as done.
+void TestKommandozeile::resultsOntoAFullDiskFail() {
+    for (const QStringList& arguments :
+         {QStringList{"--etiketten-liste"}, QStringList{"--version"}, QStringList{"--help"}}) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(fFolder->path());
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(KVEX_PROGRAM_PATH), arguments);
+        QVERIFY(process.waitForFinished(120000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitCode() == 1, qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("Die Ergebnisse konnten nicht ausgegeben werden: Auf "
+                                             "dem Datenträger ist nicht genug Platz frei.")),
+                 qPrintable(err));
     }
 }
 
