@@ -1142,6 +1142,33 @@ TTabelle LeseTabelle(std::string_view bytes, const TDatum& heute, char16_t decim
     return tabelle;
 }
 
+TTabelle LeseTabellenZellen(const std::vector<std::vector<std::u16string>>& zeilen,
+                            TTabellenKodierung format, const TDatum& heute,
+                            char16_t decimalSeparator) {
+    // Placeholder until the grid reader lands: the rows as a ";" table.
+    std::u16string text;
+    for (const std::vector<std::u16string>& zeile : zeilen) {
+        for (std::size_t i = 0; i < zeile.size(); ++i) {
+            if (i > 0)
+                text += u';';
+            text += zeile[i];
+        }
+        text += u"\r\n";
+    }
+    std::string bytes;
+    utf16::AppendUtf8(bytes, text);
+    TTabelle tabelle = LeseTabelle(bytes, heute, decimalSeparator);
+    tabelle.Kodierung = format;
+    return tabelle;
+}
+
+std::u16string ZeilenBezeichnung(const TTabelle& tabelle, int32_t zeile) {
+    std::u16string text = u"Zeile " + Zahl(zeile);
+    if (tabelle.SepZeile)
+        text += u" (in LibreOffice " + Zahl(zeile + 1) + u")";
+    return text;
+}
+
 std::u16string KodierungText(TTabellenKodierung kodierung) {
     switch (kodierung) {
     case TTabellenKodierung::Utf8:
@@ -1150,8 +1177,14 @@ std::u16string KodierungText(TTabellenKodierung kodierung) {
         return u"UTF-8 mit BOM";
     case TTabellenKodierung::Utf16Le:
         return u"UTF-16";
+    case TTabellenKodierung::Utf16Be:
+        return u"UTF-16 (Big Endian)";
     case TTabellenKodierung::Windows1252:
         return u"Windows-1252";
+    case TTabellenKodierung::Xlsx:
+        return u"Excel-Arbeitsmappe (.xlsx)";
+    case TTabellenKodierung::Ods:
+        return u"OpenDocument-Tabelle (.ods)";
     }
     return {};
 }

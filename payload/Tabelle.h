@@ -31,7 +31,8 @@
 #include <string_view>
 #include <vector>
 
-enum class TTabellenKodierung : uint8_t { Utf8, Utf8Bom, Utf16Le, Windows1252 };
+// How the file held its text: a CSV's encoding, or a spreadsheet's own format (read in app/).
+enum class TTabellenKodierung : uint8_t { Utf8, Utf8Bom, Utf16Le, Utf16Be, Windows1252, Xlsx, Ods };
 
 inline constexpr std::size_t MaxTabellenBytes = 10u * 1024u * 1024u;
 inline constexpr int32_t MaxTabellenZeilen = 10000;
@@ -49,10 +50,12 @@ struct TTabellenZeile {
 // A refused row, or the file as a whole (Zeile 0). Text is the whole German message:
 // "Zeile 7, Spalte „Pilotenname“: …", "Zeile 7: …" for a row without one column, the bare
 // reason for Zeile 0. A row may have several problems. No text ever quotes a Passwort cell.
+// A hint (Hinweis) names what a spreadsheet has likely lost in a cell; it never refuses its row.
 struct TTabellenProblem {
     int32_t Zeile = 0;
     std::u16string Spalte; // the column as the header names it; empty for the whole row or file
     std::u16string Text;
+    bool Hinweis = false;
 };
 
 struct TTabelle {
@@ -61,6 +64,8 @@ struct TTabelle {
     TTabellenKodierung Kodierung = TTabellenKodierung::Utf8;
     char16_t Trennzeichen = u';';
     int32_t Datenzeilen = 0;                // data rows read, refused ones included
+    bool SepZeile = false;                  // a "sep=" line came first (LibreOffice shows it)
+    std::vector<std::u16string> NichtVerwendet; // headings of extra columns, ignored
     std::vector<TTabellenZeile> Zeilen;     // the rows that passed, in table order
     std::vector<TTabellenProblem> Probleme; // in table order
 };
@@ -68,6 +73,18 @@ struct TTabelle {
 // Reads the bytes of a table file. heute is the date a server row with "Gastzugang" gets;
 // coordinates are written with decimalSeparator, as the window writes them.
 TTabelle LeseTabelle(std::string_view bytes, const TDatum& heute, char16_t decimalSeparator);
+
+// The cells of a spreadsheet's sheet (.xlsx, .ods), read in app/: one vector per row from row 1,
+// empty rows kept so that numbers stay those the spreadsheet shows; each cell as the user typed
+// it (a number by its full value, a date TT.MM.JJJJ, a boolean ja/nein, an error value as its
+// text, e.g. "#NAME?"). Read by the same rules as a CSV file's records.
+TTabelle LeseTabellenZellen(const std::vector<std::vector<std::u16string>>& zeilen,
+                            TTabellenKodierung format, const TDatum& heute,
+                            char16_t decimalSeparator);
+
+// A row as its messages name it: "Zeile 7", or "Zeile 7 (in LibreOffice 8)" where a "sep=" line
+// came first, which Excel hides and LibreOffice shows as row 1.
+std::u16string ZeilenBezeichnung(const TTabelle& tabelle, int32_t zeile);
 
 // "UTF-8", "UTF-8 mit BOM", "UTF-16", "Windows-1252".
 std::u16string KodierungText(TTabellenKodierung kodierung);

@@ -6,7 +6,7 @@ KVEX_PACKAGES=(
   g++ cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-dejavu-core
-  libzbar-dev libqrencode-dev
+  libzbar-dev libqrencode-dev libminizip-dev
   xvfb xauth
   dbus-daemon at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev valgrind
@@ -14,6 +14,7 @@ KVEX_PACKAGES=(
   dpkg-dev file desktop-file-utils appstream lintian
   poppler-utils librsvg2-bin zbar-tools
   qt6-translations-l10n
+  libreoffice-calc-nogui  # the spreadsheet a club uses, run headless in the table tests
 )
 
 # Locales the window tests run under besides C.UTF-8: German writes decimals with ",", Egyptian
@@ -27,7 +28,7 @@ KVEX_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev ninja-build
   qt6-base-dev qt6-base-dev-tools googletest
   autoconf automake libtool gettext autopoint
-  libzbar-dev librsvg2-bin icoutils wine wine64 fonts-wine xvfb xauth zip unzip nsis zbar-tools
+  libzbar-dev libz-mingw-w64-dev librsvg2-bin icoutils wine wine64 fonts-wine xvfb xauth zip unzip nsis zbar-tools
   qt6-translations-l10n poppler-utils file binutils
 )
 
