@@ -2,6 +2,8 @@
 
 #include "QrRenderer.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -61,6 +63,11 @@ TQrSammeldruck QrSammeldruckAus(const TTabelle& tabelle, const TQrBogen* bogen, 
         druck.Probleme.begin(), druck.Probleme.end(),
         [](const TTabellenProblem& a, const TTabellenProblem& b) { return a.Zeile < b.Zeile; });
     return druck;
+}
+
+qsizetype QrFehlerZahl(const QList<TTabellenProblem>& probleme) {
+    return std::count_if(probleme.begin(), probleme.end(),
+                         [](const TTabellenProblem& problem) { return !problem.Hinweis; });
 }
 
 QStringList QrProblemTexte(const QList<TTabellenProblem>& probleme) {

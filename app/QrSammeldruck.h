@@ -32,6 +32,9 @@ struct TQrSammeldruck {
 TQrSammeldruck QrSammeldruckAus(const TTabelle& tabelle, const TQrBogen* bogen, const QDate& heute,
                                 char16_t decimalSeparator);
 
+// The problems that refuse their rows: all but the hints.
+qsizetype QrFehlerZahl(const QList<TTabellenProblem>& probleme);
+
 // The German text of each problem, in table order.
 QStringList QrProblemTexte(const QList<TTabellenProblem>& probleme);
 

@@ -1202,6 +1202,44 @@ std::u16string TrennzeichenText(char16_t trennzeichen) {
     }
 }
 
+std::vector<TLeereSpalte> LeereTabellenSpalten(TPayloadArt art) {
+    const TListen listen;
+    std::vector<TLeereSpalte> spalten;
+    for (const TSpalte spalte : SpaltenDer(art)) {
+        TLeereSpalte leer;
+        leer.Name = Name(spalte);
+        leer.Beispiel = art == TPayloadArt::paModell && spalte == TSpalte::Bezeichnung
+                            ? u"Easy Glider 4"
+                            : Beispiele[static_cast<std::size_t>(spalte)];
+        switch (spalte) {
+        case TSpalte::Modus:
+            leer.Auswahl = {u"SFTP", u"FTPS"};
+            break;
+        case TSpalte::ModellTypen:
+            leer.Auswahl = listen.ModellTypen;
+            break;
+        case TSpalte::MotorTypen:
+            leer.Auswahl = listen.MotorTypen;
+            break;
+        case TSpalte::Gewichtsklasse:
+            leer.Auswahl = listen.Gewichtsklassen;
+            break;
+        case TSpalte::Frequenz:
+            leer.Auswahl = listen.Frequenzen;
+            break;
+        case TSpalte::Gastzugang:
+        case TSpalte::Schulungsnachweis:
+        case TSpalte::Einzelflugerfassung:
+            leer.JaNein = true;
+            break;
+        default:
+            break;
+        }
+        spalten.push_back(std::move(leer));
+    }
+    return spalten;
+}
+
 std::string LeereTabelle(TPayloadArt art) {
     std::u16string kopf, beispiel;
     for (const TSpalte spalte : SpaltenDer(art)) {

@@ -95,6 +95,17 @@ std::u16string TrennzeichenText(char16_t trennzeichen);
 // with byte-order mark, ";" and CRLF, without a "sep=" line (with one, Excel ignores the mark).
 std::string LeereTabelle(TPayloadArt art);
 
+// The columns of a kind's blank table, in order, for writers of formats beyond CSV: the heading,
+// the example row's value, and where the window offers a choice, its exact texts (a drop-down;
+// JaNein: a check box written "ja"/"nein").
+struct TLeereSpalte {
+    std::u16string Name;
+    std::u16string Beispiel;
+    std::vector<std::u16string> Auswahl;
+    bool JaNein = false;
+};
+std::vector<TLeereSpalte> LeereTabellenSpalten(TPayloadArt art);
+
 // The header line of a kind's table, and the row of a payload read back from a code, cells
 // joined by ";" and quoted where they must be: written as the builders write the payload, with
 // "Gastzugang" ja when the code carries a guest date and "Zusatz" empty (it never travels).
