@@ -172,7 +172,8 @@ void TestSammeldruck::blankTablesOpenAgain() {
     const QList<QAction*> kinds = fDialog->btLeereTabelle->menu()->actions();
     QCOMPARE(kinds.size(), 3);
     for (QAction* kind : kinds) {
-        fAnswer = fFolder->filePath(kind->text() + QStringLiteral(".csv"));
+        const QString name = QString(kind->text()).remove(QLatin1Char('&')); // its mnemonic
+        fAnswer = fFolder->filePath(name + QStringLiteral(".csv"));
         kind->trigger();
         QFile file(fAnswer);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -182,8 +183,7 @@ void TestSammeldruck::blankTablesOpenAgain() {
         fTable = fAnswer;
         QTest::mouseClick(fDialog->btTabelleOeffnen, Qt::LeftButton);
         QCOMPARE(fDialog->lbProbleme->count(), 0);
-        QVERIFY2(fDialog->lbErkannt->text().contains(kind->text()),
-                 qPrintable(fDialog->lbErkannt->text()));
+        QVERIFY2(fDialog->lbErkannt->text().contains(name), qPrintable(fDialog->lbErkannt->text()));
         QVERIFY(fDialog->btPdfSpeichern->isEnabled());
     }
     QVERIFY(fMessages.isEmpty());
