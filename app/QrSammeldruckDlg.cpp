@@ -2,7 +2,6 @@
 
 #include "FormStyle.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -434,15 +433,12 @@ void TQrSammeldruckDlg::SetTabelle(TTabelle tabelle) {
     AnnounceTabelle();
 }
 
-// A screen reader hears what was detected at once; refused rows also take the focus to the
-// first of them, since only the grey buttons would tell otherwise.
+// Refused rows take the focus to the first of them, so that a screen reader reads it out with
+// the list's description, the line "Erkannt" that counts them; only the grey buttons would tell
+// otherwise.
 void TQrSammeldruckDlg::AnnounceTabelle() {
-    if (!fTabelle) {
-        return;
-    }
-    QAccessibleEvent alert(lbErkannt, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
-    if (fTabelle->Lesbar && QrFehlerZahl(fDruck.Probleme) == 0) {
+    if (!fTabelle || lbProbleme->count() == 0 ||
+        (fTabelle->Lesbar && QrFehlerZahl(fDruck.Probleme) == 0)) {
         return;
     }
     for (qsizetype i = 0; i < fDruck.Probleme.size(); ++i) {
