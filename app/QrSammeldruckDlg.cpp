@@ -307,7 +307,8 @@ void TQrSammeldruckDlg::CreateControls() {
     pvSeiten->setObjectName(QStringLiteral("pvSeiten"));
     pvSeiten->setAccessibleName(QStringLiteral("Vorschau der Seiten"));
     pvSeiten->setMinimumSize(380, 480);
-    // The focus stops at the preview's inner view, which screen readers name, not the frame.
+    // The focus stops at the preview's inner view, not at the widget named above: a screen
+    // reader announces the inner view, so it carries the name as well.
     for (QWidget* inner : pvSeiten->findChildren<QWidget*>()) {
         if (inner->focusPolicy() != Qt::NoFocus) {
             inner->setAccessibleName(pvSeiten->accessibleName());
