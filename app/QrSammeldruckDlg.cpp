@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,13 +26,17 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <set>
 
 namespace {
 
@@ -49,6 +54,129 @@ QString ArtText(TPayloadArt art) {
         break;
     }
     return QStringLiteral("Modelle");
+}
+
+// The kinds in the menu of blank tables, each with its own letter.
+QString ArtMenuText(TPayloadArt art) {
+    switch (art) {
+    case TPayloadArt::paFtp:
+        return QStringLiteral("&Server mit Gelände");
+    case TPayloadArt::paGelaende:
+        return QStringLiteral("&Gelände");
+    case TPayloadArt::paModell:
+        break;
+    }
+    return QStringLiteral("&Modelle");
+}
+
+// "1 Zeile", "3 Zeilen".
+QString Anzahl(qsizetype count, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
+}
+
+// A heading from the file as the dialog shows it: control characters as their visible
+// symbols, so that a line break in a cell cannot reshape the dialog; a long one shortened.
+QString Sichtbar(const std::u16string& text) {
+    constexpr qsizetype kMaxZeichen = 40;
+    QString shown = QString::fromStdU16String(text);
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20) {
+            c = QChar(0x2400 + c.unicode());
+        } else if (c.unicode() == 0x7F) {
+            c = QChar(0x2421);
+        }
+    }
+    if (shown.size() > kMaxZeichen) {
+        shown = shown.left(kMaxZeichen - 1) + QChar(0x2026);
+    }
+    return shown;
+}
+
+// The rows that problems refuse; several problems of one row count once.
+qsizetype AbgelehnteZeilen(const QList<TTabellenProblem>& probleme) {
+    std::set<int32_t> zeilen;
+    for (const TTabellenProblem& problem : probleme) {
+        if (!problem.Hinweis && problem.Zeile > 0) {
+            zeilen.insert(problem.Zeile);
+        }
+    }
+    return static_cast<qsizetype>(zeilen.size());
+}
+
+// "Erkannt: Modelle, 4 Zeilen, Kodierung UTF-8, Trennzeichen Semikolon, 1 Zeile abgelehnt,
+// 2 Hinweise. Nicht verwendet: Bemerkung." A spreadsheet has no delimiter to name.
+QString ErkanntText(const TTabelle& tabelle, const QList<TTabellenProblem>& probleme) {
+    if (!tabelle.Lesbar) {
+        return QStringLiteral("Die Tabelle kann nicht gelesen werden.");
+    }
+    QStringList teile{ArtText(tabelle.Art), Anzahl(tabelle.Datenzeilen, "Zeile", "Zeilen")};
+    const QString kodierung = QString::fromStdU16String(KodierungText(tabelle.Kodierung));
+    switch (tabelle.Kodierung) {
+    case TTabellenKodierung::Xlsx:
+    case TTabellenKodierung::Ods:
+        teile << kodierung;
+        break;
+    case TTabellenKodierung::Utf8:
+    case TTabellenKodierung::Utf8Bom:
+    case TTabellenKodierung::Utf16Le:
+    case TTabellenKodierung::Utf16Be:
+    case TTabellenKodierung::Windows1252:
+        teile << QStringLiteral("Kodierung ") + kodierung
+              << QStringLiteral("Trennzeichen ") +
+                     QString::fromStdU16String(TrennzeichenText(tabelle.Trennzeichen));
+        break;
+    }
+    if (const qsizetype abgelehnt = AbgelehnteZeilen(probleme); abgelehnt > 0) {
+        teile << Anzahl(abgelehnt, "Zeile abgelehnt", "Zeilen abgelehnt");
+    }
+    if (const qsizetype hinweise = probleme.size() - QrFehlerZahl(probleme); hinweise > 0) {
+        teile << Anzahl(hinweise, "Hinweis", "Hinweise");
+    }
+    QString text = QStringLiteral("Erkannt: %1.").arg(teile.join(QStringLiteral(", ")));
+    if (!tabelle.NichtVerwendet.empty()) {
+        constexpr std::size_t kMaxSpalten = 10;
+        QStringList spalten;
+        for (std::size_t i = 0; i < std::min(kMaxSpalten, tabelle.NichtVerwendet.size()); ++i) {
+            spalten << Sichtbar(tabelle.NichtVerwendet[i]);
+        }
+        QString liste = spalten.join(QStringLiteral(", "));
+        if (tabelle.NichtVerwendet.size() > kMaxSpalten) {
+            liste +=
+                QStringLiteral(" und %1 weitere").arg(tabelle.NichtVerwendet.size() - kMaxSpalten);
+        }
+        text += QStringLiteral(" Nicht verwendet: %1.").arg(liste);
+    }
+    return text;
+}
+
+// A problem as the list shows it: a hint says so and carries the information icon, a refused
+// row the warning icon.
+QListWidgetItem* ProblemItem(const TTabellenProblem& problem, const QStyle& style) {
+    QString text = QString::fromStdU16String(problem.Text);
+    if (problem.Hinweis && !text.startsWith(QStringLiteral("Hinweis"))) {
+        text.prepend(QStringLiteral("Hinweis: "));
+    }
+    auto* item =
+        new QListWidgetItem(style.standardIcon(problem.Hinweis ? QStyle::SP_MessageBoxInformation
+                                                               : QStyle::SP_MessageBoxWarning),
+                            text);
+    return item;
+}
+
+// One page that says why the preview has no sheet to show.
+void PaintLeereSeite(QPagedPaintDevice& device, const QString& text) {
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return;
+    }
+    const double perMm = device.logicalDpiY() / 25.4;
+    const QRectF area = QRectF(0, 0, device.width(), device.height())
+                            .adjusted(20 * perMm, 40 * perMm, -20 * perMm, -20 * perMm);
+    QFont font = painter.font();
+    font.setPointSizeF(14);
+    painter.setFont(font);
+    painter.setPen(QColor(80, 80, 80));
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 QDoubleSpinBox* NewMmBox(const char* name, double minimum, double maximum, QWidget* parent) {
@@ -102,10 +230,19 @@ void TQrSammeldruckDlg::CreateControls() {
     lbErkannt = new QLabel(QStringLiteral("Noch keine Tabelle geöffnet."), this);
     lbErkannt->setObjectName(QStringLiteral("lbErkannt"));
     lbErkannt->setWordWrap(true);
+    lbErkannt->setTextFormat(Qt::PlainText); // it quotes the file's headings
     lbProbleme = new QListWidget(this);
     lbProbleme->setObjectName(QStringLiteral("lbProbleme"));
     lbProbleme->setAccessibleName(QStringLiteral("Probleme der Tabelle"));
-    lbProbleme->setMaximumHeight(110);
+    lbProbleme->setMaximumHeight(150);
+    // Long messages wrap within the list's width instead of running out of sight.
+    lbProbleme->setWordWrap(true);
+    lbProbleme->setResizeMode(QListView::Adjust);
+    lbProbleme->setUniformItemSizes(false);
+    lbProbleme->setTextElideMode(Qt::ElideNone);
+    lbProbleme->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // An empty list would take the focus without showing it.
+    lbProbleme->setFocusPolicy(Qt::NoFocus);
     cbFehlerhafteAuslassen = new QCheckBox(QStringLiteral("Fehlerhafte Zeilen &auslassen"), this);
     cbFehlerhafteAuslassen->setObjectName(QStringLiteral("cbFehlerhafteAuslassen"));
 
@@ -135,7 +272,7 @@ void TQrSammeldruckDlg::CreateControls() {
         {"Rand &oben:", sbRandOben},
         {"Rand l&inks:", sbRandLinks},
         {"Abstand &waagerecht:", sbAbstandX},
-        {"Abstand senkre&cht:", sbAbstandY},
+        {"Abstand sen&krecht:", sbAbstandY},
     };
     for (int i = 0; i < 8; ++i) {
         custom->addWidget(Buddy(QString::fromUtf8(customRows[i].first), customRows[i].second),
@@ -159,7 +296,7 @@ void TQrSammeldruckDlg::CreateControls() {
     options->addRow(Buddy(QStringLiteral("Bo&gen:"), cbBogen), cbBogen);
     options->addRow(gbEigenerBogen);
     options->addRow(Buddy(QStringLiteral("Start&position:"), sbStart), sbStart);
-    options->addRow(Buddy(QStringLiteral("&Kopien je Code:"), sbKopien), sbKopien);
+    options->addRow(Buddy(QStringLiteral("Kopien &je Code:"), sbKopien), sbKopien);
     options->addRow(Buddy(QStringLiteral("Versatz &X:"), sbVersatzX), sbVersatzX);
     options->addRow(Buddy(QStringLiteral("Versatz &Y:"), sbVersatzY), sbVersatzY);
     options->addRow(cbRahmen);
@@ -170,8 +307,15 @@ void TQrSammeldruckDlg::CreateControls() {
     pvSeiten->setObjectName(QStringLiteral("pvSeiten"));
     pvSeiten->setAccessibleName(QStringLiteral("Vorschau der Seiten"));
     pvSeiten->setMinimumSize(380, 480);
+    // The focus stops at the preview's inner view, not at the widget named above: a screen
+    // reader announces the inner view, so it carries the name as well.
+    for (QWidget* inner : pvSeiten->findChildren<QWidget*>()) {
+        if (inner->focusPolicy() != Qt::NoFocus) {
+            inner->setAccessibleName(pvSeiten->accessibleName());
+        }
+    }
     connect(pvSeiten, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { PaintQrBogen(*printer, Auftrag()); });
+            [this](QPrinter* printer) { PaintVorschau(*printer); });
 
     btPdfSpeichern = new QPushButton(QStringLiteral("Als PDF &speichern…"), this);
     btPdfSpeichern->setObjectName(QStringLiteral("btPdfSpeichern"));
@@ -187,10 +331,10 @@ void TQrSammeldruckDlg::CreateControls() {
     auto* blank = new QMenu(btLeereTabelle);
     for (const TPayloadArt art :
          {TPayloadArt::paModell, TPayloadArt::paGelaende, TPayloadArt::paFtp}) {
-        blank->addAction(ArtText(art), this, [this, art] { SaveLeereTabelle(art); });
+        blank->addAction(ArtMenuText(art), this, [this, art] { SaveLeereTabelle(art); });
     }
     btLeereTabelle->setMenu(blank);
-    auto* close = new QPushButton(QStringLiteral("Schließen"), this);
+    auto* close = new QPushButton(QStringLiteral("S&chließen"), this);
     close->setObjectName(QStringLiteral("btSchliessen"));
 
     // Layout: the table and the options at the left, the pages at the right, buttons below.
@@ -220,6 +364,9 @@ void TQrSammeldruckDlg::CreateControls() {
     layout->addLayout(upper, 1);
     layout->addLayout(buttons);
     resize(1100, 760);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+    }
 
     connect(btTabelleOeffnen, &QPushButton::clicked, this,
             &TQrSammeldruckDlg::btTabelleOeffnenClick);
@@ -269,8 +416,39 @@ void TQrSammeldruckDlg::SetToday(const QDate& today) {
 void TQrSammeldruckDlg::btTabelleOeffnenClick() {
     const QString path = Choose(TDateiWahl::Tabelle, fTabellenPfad);
     if (!path.isEmpty()) {
-        OpenTable(path);
+        OpenAndAnnounce(path);
     }
+}
+
+void TQrSammeldruckDlg::OpenAndAnnounce(const QString& path) {
+    const int before = fRefreshes;
+    OpenTable(path);
+    if (fRefreshes != before) {
+        AnnounceTabelle();
+    }
+}
+
+void TQrSammeldruckDlg::SetTabelle(TTabelle tabelle) {
+    fTabelle = std::move(tabelle);
+    Refresh();
+    AnnounceTabelle();
+}
+
+// Refused rows take the focus to the first of them, so that a screen reader reads it out with
+// the list's description, the line "Erkannt" that counts them; only the grey buttons would tell
+// otherwise.
+void TQrSammeldruckDlg::AnnounceTabelle() {
+    if (!fTabelle || lbProbleme->count() == 0 ||
+        (fTabelle->Lesbar && QrFehlerZahl(fDruck.Probleme) == 0)) {
+        return;
+    }
+    for (qsizetype i = 0; i < fDruck.Probleme.size(); ++i) {
+        if (!fDruck.Probleme[i].Hinweis) {
+            lbProbleme->setCurrentRow(static_cast<int>(i));
+            break;
+        }
+    }
+    lbProbleme->setFocus(Qt::OtherFocusReason);
 }
 
 void TQrSammeldruckDlg::OpenTable(const QString& path) {
@@ -303,7 +481,7 @@ void TQrSammeldruckDlg::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {
             event->acceptProposedAction();
-            OpenTable(url.toLocalFile());
+            OpenAndAnnounce(url.toLocalFile());
             return;
         }
     }
@@ -358,7 +536,25 @@ TQrBogenAuftrag TQrSammeldruckDlg::Auftrag() const {
 bool TQrSammeldruckDlg::Bereit() const {
     return fTabelle && fTabelle->Lesbar && !fDruck.Zeilen.isEmpty() &&
            QrBogenFehler(CurrentBogen()).isEmpty() &&
-           (fDruck.Probleme.isEmpty() || cbFehlerhafteAuslassen->isChecked());
+           (QrFehlerZahl(fDruck.Probleme) == 0 || cbFehlerhafteAuslassen->isChecked());
+}
+
+void TQrSammeldruckDlg::PaintVorschau(QPagedPaintDevice& device) const {
+    QString why;
+    if (!fTabelle) {
+        why = QStringLiteral("Noch keine Tabelle geöffnet.");
+    } else if (!fTabelle->Lesbar) {
+        why = QStringLiteral("Die Tabelle kann nicht gelesen werden.\n\n") +
+              QrProblemTexte(fDruck.Probleme).join(QLatin1Char('\n'));
+    } else if (PaintQrBogen(device, Auftrag())) {
+        return;
+    } else {
+        // Without a page painted the preview would keep showing the previous table's.
+        const QString bogenFehler = QrBogenFehler(CurrentBogen());
+        why = bogenFehler.isEmpty() ? QStringLiteral("Keine Zeile der Tabelle lässt sich drucken.")
+                                    : bogenFehler;
+    }
+    PaintLeereSeite(device, why);
 }
 
 // The table's rows against the sheet chosen: problems, what was detected, the pages.
@@ -374,20 +570,22 @@ void TQrSammeldruckDlg::Refresh() {
                              "anpassen“: sonst treffen die Codes die Etiketten nicht.")
             : bogenFehler);
     sbStart->setMaximum(std::max(1, bogen.Cells()));
+    ++fRefreshes;
     fDruck = {};
     if (fTabelle) {
         fDruck = QrSammeldruckAus(*fTabelle, &bogen, fToday, SystemDecimalSeparator());
-        lbErkannt->setText(
-            fTabelle->Lesbar
-                ? QStringLiteral("Erkannt: %1, %2 Zeilen, Kodierung %3, Trennzeichen %4.")
-                      .arg(ArtText(fTabelle->Art))
-                      .arg(fTabelle->Datenzeilen)
-                      .arg(QString::fromStdU16String(KodierungText(fTabelle->Kodierung)),
-                           QString::fromStdU16String(TrennzeichenText(fTabelle->Trennzeichen)))
-                : QStringLiteral("Die Tabelle kann nicht gelesen werden."));
+        lbErkannt->setText(ErkanntText(*fTabelle, fDruck.Probleme));
+        // Heard with the list when the focus goes there.
+        lbProbleme->setAccessibleDescription(lbErkannt->text());
     }
     lbProbleme->clear();
-    lbProbleme->addItems(QrProblemTexte(fDruck.Probleme));
+    for (const TTabellenProblem& problem : fDruck.Probleme) {
+        lbProbleme->addItem(ProblemItem(problem, *style()));
+    }
+    lbProbleme->setFocusPolicy(lbProbleme->count() > 0 ? Qt::StrongFocus : Qt::NoFocus);
+    if (lbProbleme->count() == 0 && lbProbleme->hasFocus()) {
+        focusNextChild();
+    }
     OptionsChanged();
 }
 
@@ -398,6 +596,18 @@ void TQrSammeldruckDlg::OptionsChanged() {
         output->setEnabled(ready);
     }
     pvSeiten->updatePreview();
+}
+
+void TQrSammeldruckDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button != nullptr && button->isEnabled()) {
+            button->click();
+        }
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // --- Output --------------------------------------------------------------------------------

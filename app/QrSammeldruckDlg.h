@@ -22,6 +22,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPagedPaintDevice;
 class QPrintPreviewWidget;
 class QPushButton;
 class QSpinBox;
@@ -35,6 +36,9 @@ class TQrSammeldruckDlg : public QDialog {
 
     // Reads the table at path, as "Tabelle öffnen…" and a dropped file do.
     void OpenTable(const QString& path);
+    // Shows a table read elsewhere (a spreadsheet's cells, a test's own) as if just opened: the
+    // refused rows are announced and take the focus.
+    void SetTabelle(TTabelle tabelle);
 
     // What the dialog asks for with a file dialog. Tests answer here; an empty path cancels.
     enum class TDateiWahl { Tabelle, Pdf, Ordner, LeereTabelle };
@@ -49,9 +53,12 @@ class TQrSammeldruckDlg : public QDialog {
     // The job as it stands: the rows ready to print and the chosen sheet and options.
     TQrBogenAuftrag Auftrag() const;
     const TQrSammeldruck& Druck() const { return fDruck; }
-    // True when something may be printed or written: rows without problems, or the problem
-    // rows left out on purpose.
+    // True when something may be printed or written: rows without refusing problems (hints do
+    // not count), or the refused rows left out on purpose.
     bool Bereit() const;
+    // What the preview shows on device: the pages, or one empty page that says why there are
+    // none (a refused table, no printable row, a sheet that does not fit).
+    void PaintVorschau(QPagedPaintDevice& device) const;
 
     QLineEdit* edTabelle;
     QPushButton* btTabelleOeffnen;
@@ -84,6 +91,9 @@ class TQrSammeldruckDlg : public QDialog {
   protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Return presses the focused button only: no button is the dialog's default, so that Return
+    // in a field never opens a file dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void CreateControls();
@@ -95,6 +105,8 @@ class TQrSammeldruckDlg : public QDialog {
     void BogenChanged();
     void OptionsChanged();
     void Refresh();
+    void OpenAndAnnounce(const QString& path);
+    void AnnounceTabelle();
     TQrBogen CurrentBogen() const;
     QString Choose(TDateiWahl wahl, const QString& proposal);
     void ShowMessage(const QString& message);
@@ -109,4 +121,5 @@ class TQrSammeldruckDlg : public QDialog {
     std::function<void(const QString&)> fMessageSink;
     std::function<int(const QString&)> fReplaceAnswer;
     bool fFilling = false;
+    int fRefreshes = 0; // tells whether OpenTable read a table or gave up with a message
 };
