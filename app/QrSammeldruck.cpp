@@ -18,8 +18,11 @@ QString Text(const std::u16string& text) {
 
 TTabellenProblem Problem(const TTabelle& tabelle, int zeile, const QString& reason,
                          bool hinweis = false) {
-    return {zeile, {},
-            Text(ZeilenBezeichnung(tabelle, zeile)).append(QStringLiteral(": ")).append(reason)
+    return {zeile,
+            {},
+            Text(ZeilenBezeichnung(tabelle, zeile))
+                .append(QStringLiteral(": "))
+                .append(reason)
                 .toStdU16String(),
             hinweis};
 }
@@ -39,22 +42,23 @@ QString MmText(double mm, int decimals) {
 std::optional<TTabellenProblem> ModuleProblem(const TTabelle& tabelle, int zeile,
                                               const TQrBogen& bogen, double moduleMm) {
     if (moduleMm < QrMinModuleMm) {
-        return Problem(tabelle, zeile,
-                       QStringLiteral("Der Code wird auf dem Etikett „%1“ zu fein (Module von "
-                                      "%2 mm, mindestens %3 mm lassen sich sicher lesen). Ein "
-                                      "kürzerer Eintrag oder ein größeres Etikett hilft%4.")
-                           .arg(bogen.Name, MmText(moduleMm), MmText(QrMinModuleMm, 1),
-                                bogen.Karten ? QString()
-                                             : QStringLiteral(", etwa der Bogen „%1“")
-                                                   .arg(QrKartenBogen().Name)));
+        return Problem(
+            tabelle, zeile,
+            QStringLiteral("Der Code wird auf dem Etikett „%1“ zu fein (Module von "
+                           "%2 mm, mindestens %3 mm lassen sich sicher lesen). Ein "
+                           "kürzerer Eintrag oder ein größeres Etikett hilft%4.")
+                .arg(bogen.Name, MmText(moduleMm), MmText(QrMinModuleMm, 1),
+                     bogen.Karten
+                         ? QString()
+                         : QStringLiteral(", etwa der Bogen „%1“").arg(QrKartenBogen().Name)));
     }
     if (moduleMm >= QrGuteModuleMm) {
         return std::nullopt;
     }
     const QString remedy =
-        bogen.Karten ? QStringLiteral("Ein kürzerer Eintrag macht ihn gröber.")
-                     : QStringLiteral("Auf dem Bogen „%1“ wird er größer.")
-                           .arg(QrKartenBogen().Name);
+        bogen.Karten
+            ? QStringLiteral("Ein kürzerer Eintrag macht ihn gröber.")
+            : QStringLiteral("Auf dem Bogen „%1“ wird er größer.").arg(QrKartenBogen().Name);
     return Problem(tabelle, zeile,
                    QStringLiteral("Hinweis: Der Code wird auf dem Etikett „%1“ fein (Module von "
                                   "%2 mm; ab %3 mm liest ihn ein Telefon aus 8 bis 20 cm "
@@ -185,8 +189,9 @@ QStringList QrDateienSchreiben(const QList<TQrSammelZeile>& zeilen, const QStrin
         if (progress && !progress(i + 1, count)) {
             failures << QStringLiteral("Abgebrochen: %1 von %2 %3 geschrieben.")
                             .arg(i + 1)
-                            .arg(QrAnzahl(count, QStringLiteral("Datei"), QStringLiteral("Dateien")),
-                                 i == 0 ? QStringLiteral("wurde") : QStringLiteral("wurden"));
+                            .arg(
+                                QrAnzahl(count, QStringLiteral("Datei"), QStringLiteral("Dateien")),
+                                i == 0 ? QStringLiteral("wurde") : QStringLiteral("wurden"));
             break;
         }
     }

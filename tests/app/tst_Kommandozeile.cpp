@@ -183,12 +183,14 @@ void TestKommandozeile::commands_data() {
         << QStringLiteral("2 Zeilen gelesen, 2 bereit, 0 abgelehnt.\n") << none;
     QTest::newRow("start checked against the sheet named by its short name")
         << QStringList{"--bogen", table, "-o", "b.pdf", "--etiketten", "l7163", "--start", "15"}
-        << 2 << QString() << QStringLiteral("„15“ von „--start“ ist unzulässig: erlaubt ist eine "
-                                            "ganze Zahl von 1 bis 14.")
+        << 2 << QString()
+        << QStringLiteral("„15“ von „--start“ ist unzulässig: erlaubt ist eine "
+                          "ganze Zahl von 1 bis 14.")
         << none;
     QTest::newRow("the sheet's last cell as the start")
-        << QStringList{"--bogen", table, "-o", "b.pdf", "--etiketten", "L7163", "--start", "14",
-                       "--fehlerhafte-auslassen"}
+        << QStringList{"--bogen", table,         "-o",
+                       "b.pdf",   "--etiketten", "L7163",
+                       "--start", "14",          "--fehlerhafte-auslassen"}
         << 0 << QString() << QStringLiteral("1 Zeile ausgelassen.") << QStringLiteral("b.pdf");
     QTest::newRow("left out, the sheet is made")
         << QStringList{"--bogen",

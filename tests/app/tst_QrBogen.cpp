@@ -172,9 +172,9 @@ QList<TWord> Words(const QByteArray& pdf, QTemporaryDir& folder) {
     }
     file.close();
     const QString html = path + QStringLiteral(".html");
-    if (!apptest::RunTool(QStringLiteral("pdftotext"),
-                          {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"),
-                           path, html})) {
+    if (!apptest::RunTool(
+            QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), path, html})) {
         return {};
     }
     QFile out(html);
@@ -185,7 +185,8 @@ QList<TWord> Words(const QByteArray& pdf, QTemporaryDir& folder) {
         QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
                        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
     QList<TWord> words;
-    for (const QRegularExpressionMatch& match : kWord.globalMatch(QString::fromUtf8(out.readAll()))) {
+    for (const QRegularExpressionMatch& match :
+         kWord.globalMatch(QString::fromUtf8(out.readAll()))) {
         const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
         const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
         words << TWord{QRectF(topLeft, bottomRight), match.captured(5)};
@@ -459,7 +460,8 @@ void TestQrBogen::copiesRunOntoANewPage() {
     QCOMPARE(pages.size(), 2);
     const TSheet& geometry = kSheets[1];
     for (const auto& [page, cell] : {std::pair{0, 20}, std::pair{1, 0}}) {
-        const auto decoded = apptest::DecodePicture(pages[page].copy(ToPixels(CellMm(geometry, cell))));
+        const auto decoded =
+            apptest::DecodePicture(pages[page].copy(ToPixels(CellMm(geometry, cell))));
         QVERIFY2(decoded, qPrintable(QStringLiteral("page %1, cell %2").arg(page).arg(cell)));
         QCOMPARE(*decoded, Bytes(auftrag.Etiketten[0].Payload));
     }
@@ -525,7 +527,8 @@ void TestQrBogen::moduleSizeMessages() {
 
     const TQrSammeldruck druck = QrSammeldruckAus(tabelle, &bogen, QDate(2026, 12, 13), u'.');
     QCOMPARE(druck.Zeilen.size(), printed ? 1 : 0);
-    QCOMPARE(QrProblemTexte(druck.Probleme), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(QrProblemTexte(druck.Probleme),
+             message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(QrFehlerZahl(druck.Probleme), printed ? 0 : 1);
 }
 
