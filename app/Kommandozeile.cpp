@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -52,12 +53,60 @@ std::optional<TTabelle> ReadTable(const QString& path, const TAusgabe& io, int* 
                        TDatum{today.year(), today.month(), today.day()}, SystemDecimalSeparator());
 }
 
-// The problems on err; true when the job may go on (none, or left out on purpose).
+// A problem as err shows it: a hint marked as one, so that a script's reader tells it from a
+// refusal.
+QString ProblemText(const TTabellenProblem& problem) {
+    const QString text = QString::fromStdU16String(problem.Text);
+    if (problem.Hinweis && !text.contains(QStringLiteral("Hinweis"))) {
+        return QStringLiteral("Hinweis: ") + text;
+    }
+    return text;
+}
+
+// A heading as the table has it, with what would steer a terminal shown as "�".
+QString Visible(const std::u16string& text) {
+    QString visible = QString::fromStdU16String(text);
+    for (QChar& c : visible) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) {
+            c = QChar::ReplacementCharacter;
+        }
+    }
+    return visible;
+}
+
+// The problems, hints among them, and the columns the table has beyond its kind's.
+void ListProblems(const TQrSammeldruck& druck, const TTabelle& tabelle, const TAusgabe& io) {
+    if (!tabelle.NichtVerwendet.empty()) {
+        QStringList names;
+        for (const std::u16string& name : tabelle.NichtVerwendet) {
+            names << Visible(name);
+        }
+        io.Message(QStringLiteral("Nicht verwendet: ") + names.join(QStringLiteral(", ")));
+    }
+    for (const TTabellenProblem& problem : druck.Probleme) {
+        io.Message(ProblemText(problem));
+    }
+}
+
+// The rows that a refusal stops; a row may have several.
+qsizetype RefusedRows(const QList<TTabellenProblem>& probleme) {
+    QSet<int> rows;
+    for (const TTabellenProblem& problem : probleme) {
+        if (!problem.Hinweis) {
+            rows.insert(problem.Zeile);
+        }
+    }
+    return rows.size();
+}
+
+QString Zeilen(qsizetype count) {
+    return QrAnzahl(count, QStringLiteral("Zeile"), QStringLiteral("Zeilen"));
+}
+
+// The problems on err; true when the job may go on (none but hints, or left out on purpose).
 bool ReportProblems(const TQrSammeldruck& druck, const TTabelle& tabelle,
                     const TCliAuftrag& auftrag, const TAusgabe& io) {
-    for (const QString& text : QrProblemTexte(druck.Probleme)) {
-        io.Message(text);
-    }
+    ListProblems(druck, tabelle, io);
     if (!tabelle.Lesbar) {
         return false;
     }
@@ -65,15 +114,16 @@ bool ReportProblems(const TQrSammeldruck& druck, const TTabelle& tabelle,
         io.Message(QStringLiteral("Die Tabelle hat keine Zeile, aus der ein Code entsteht."));
         return false;
     }
-    if (!druck.Probleme.isEmpty() && !auftrag.FehlerhafteAuslassen) {
-        io.Message(QStringLiteral("%1 Zeilen abgelehnt; es wurde nichts geschrieben. Mit "
+    if (QrFehlerZahl(druck.Probleme) == 0) {
+        return true;
+    }
+    if (!auftrag.FehlerhafteAuslassen) {
+        io.Message(QStringLiteral("%1 abgelehnt; es wurde nichts geschrieben. Mit "
                                   "„--fehlerhafte-auslassen“ werden sie ausgelassen.")
-                       .arg(druck.Probleme.size()));
+                       .arg(Zeilen(RefusedRows(druck.Probleme))));
         return false;
     }
-    if (!druck.Probleme.isEmpty()) {
-        io.Message(QStringLiteral("%1 Zeilen ausgelassen.").arg(druck.Probleme.size()));
-    }
+    io.Message(QStringLiteral("%1 ausgelassen.").arg(Zeilen(RefusedRows(druck.Probleme))));
     return true;
 }
 
@@ -183,22 +233,30 @@ int RunPruefen(const TCliAuftrag& auftrag, const TAusgabe& io) {
         auftrag.Etiketten.isEmpty() ? std::nullopt : QrBogenVorlage(auftrag.Etiketten);
     const TQrSammeldruck druck =
         QrSammeldruckAus(*tabelle, bogen ? &*bogen : nullptr, Today(), SystemDecimalSeparator());
-    for (const QString& text : QrProblemTexte(druck.Probleme)) {
-        io.Message(text);
-    }
+    ListProblems(druck, *tabelle, io);
+    const qsizetype hinweise = druck.Probleme.size() - QrFehlerZahl(druck.Probleme);
     if (tabelle->Lesbar) {
-        io.Message(QStringLiteral("%1 Zeilen gelesen, %2 bereit, %3 abgelehnt.")
-                       .arg(tabelle->Datenzeilen)
-                       .arg(druck.Zeilen.size())
-                       .arg(druck.Probleme.size()));
+        QString summary = QStringLiteral("%1 gelesen, %2 bereit, %3 abgelehnt")
+                              .arg(Zeilen(tabelle->Datenzeilen))
+                              .arg(druck.Zeilen.size())
+                              .arg(RefusedRows(druck.Probleme));
+        if (hinweise > 0) {
+            summary += QStringLiteral(", ") +
+                       QrAnzahl(hinweise, QStringLiteral("Hinweis"), QStringLiteral("Hinweise"));
+        }
+        io.Message(summary + QLatin1Char('.'));
     }
-    return druck.Probleme.isEmpty() && tabelle->Lesbar ? CliFertig : CliZeilenAbgelehnt;
+    return QrFehlerZahl(druck.Probleme) == 0 && tabelle->Lesbar ? CliFertig : CliZeilenAbgelehnt;
 }
 
+// ";"-separated with decimal commas: a German spreadsheet opens it with numbers, where "15.15"
+// would turn into the 15th of March.
 int RunEtikettenListe(const TAusgabe& io) {
-    const auto mm = [](double value) { return QString::number(value, 'g', 6); };
+    const auto mm = [](double value) {
+        return QString::number(value, 'g', 6).replace(QLatin1Char('.'), QLatin1Char(','));
+    };
     QString text = QStringLiteral("Name;Breite;Höhe;Spalten;Zeilen;Oben;Links;Abstand "
-                                  "waagerecht;Abstand senkrecht\n");
+                                  "waagerecht;Abstand senkrecht;Kurzname\n");
     for (const TQrBogen& bogen : QrBogenVorlagen()) {
         text += QStringList{bogen.Name,
                             mm(bogen.LabelWidth),
@@ -208,7 +266,8 @@ int RunEtikettenListe(const TAusgabe& io) {
                             mm(bogen.Top),
                             mm(bogen.Left),
                             mm(bogen.PitchX),
-                            mm(bogen.PitchY)}
+                            mm(bogen.PitchY),
+                            QrBogenKurzname(bogen)}
                     .join(QLatin1Char(';')) +
                 QLatin1Char('\n');
     }

@@ -23,7 +23,7 @@ constexpr double kMillimetresPerInch = 25.4;
 constexpr double kTextGapMm = 1.5;      // between the code's quiet zone and the text
 constexpr double kMinTextWidthMm = 8.0; // narrower than this, a label shows the code alone
 constexpr double kFactPoints = 9.0;
-constexpr double kMinFactPoints = 6.0;
+constexpr double kFactPointsStep = 0.5;
 constexpr double kCardPaddingMm = 5.0;
 constexpr double kCropMarkMm = 5.0;
 constexpr double kFramePenMm = 0.2;
@@ -32,11 +32,34 @@ const QColor kFrameColour(0xb0, 0xb0, 0xb0);
 
 const QRectF kPrintable(QrUnprintableMm, QrUnprintableMm, QrPaperWidthMm - 2 * QrUnprintableMm,
                         QrPaperHeightMm - 2 * QrUnprintableMm);
+// Where ink may go. A frame or crop mark cut exactly at 4 mm, or a glyph reaching past its
+// advance to it, darkens the pixel that straddles the line (3.98 mm at 600 dpi); a tenth of a
+// millimetre in is more than a pixel at 300 dpi. The code's square may still touch 4 mm: its
+// outer modules are the light quiet zone.
+constexpr double kInkSafetyMm = 0.1;
+const QRectF kInkArea =
+    kPrintable.adjusted(kInkSafetyMm, kInkSafetyMm, -kInkSafetyMm, -kInkSafetyMm);
 
-TQrBogen Vorlage(const char* name, double width, double height, int columns, int rows, double top,
-                 double left, double pitchX, double pitchY, bool karten = false) {
-    return TQrBogen{
-        QString::fromUtf8(name), width, height, columns, rows, top, left, pitchX, pitchY, karten};
+struct TVorlage {
+    const char* Kurzname;
+    TQrBogen Bogen;
+};
+
+TVorlage Vorlage(const char* kurzname, const char* name, double width, double height, int columns,
+                 int rows, double top, double left, double pitchX, double pitchY,
+                 bool karten = false) {
+    return {kurzname, TQrBogen{QString::fromUtf8(name), width, height, columns, rows, top, left,
+                               pitchX, pitchY, karten}};
+}
+
+const QList<TVorlage>& Vorlagen() {
+    static const QList<TVorlage> kVorlagen = {
+        Vorlage("3474", "Zweckform 3474", 70, 37, 3, 8, 0.5, 0, 70, 37),
+        Vorlage("L7160", "Avery/Zweckform L7160", 63.5, 38.1, 3, 7, 15.15, 7.25, 66.04, 38.1),
+        Vorlage("L7163", "Avery/Zweckform L7163", 99.1, 38.1, 2, 7, 15.15, 4.65, 101.6, 38.1),
+        Vorlage("Karten", "A4 Karten mit Schnittmarken", 95, 138.5, 2, 2, 10, 10, 95, 138.5, true),
+    };
+    return kVorlagen;
 }
 
 // Where a label's content may go: the label less its inset, and never into the unprintable rim.
@@ -44,6 +67,18 @@ QRectF ContentRect(const TQrBogen& bogen, int cell) {
     const QRectF inner =
         bogen.Cell(cell).adjusted(QrLabelInsetMm, QrLabelInsetMm, -QrLabelInsetMm, -QrLabelInsetMm);
     return inner.intersected(kPrintable);
+}
+
+// Right of the code: the label's lines of text; empty when there is no room for any.
+QRectF TextRect(const TQrBogen& bogen, int cell) {
+    const QRectF code = QrEtikettCodeRect(bogen, cell);
+    const QRectF content = ContentRect(bogen, cell).intersected(kInkArea);
+    if (code.isEmpty() || content.isEmpty()) {
+        return {};
+    }
+    const QRectF text(code.right() + kTextGapMm, content.top(),
+                      content.right() - code.right() - kTextGapMm, content.height());
+    return text.width() < kMinTextWidthMm ? QRectF() : text;
 }
 
 int StartOf(const TQrBogenAuftrag& auftrag) {
@@ -66,8 +101,123 @@ struct TMm {
     }
 };
 
+QStringList LinesOf(const TQrEtikett& etikett) {
+    QStringList lines = etikett.Facts;
+    if (!etikett.Zusatz.trimmed().isEmpty()) {
+        lines << etikett.Zusatz.simplified();
+    }
+    return lines;
+}
+
+// The labels' text at one size on one device: the first line (the model or site) in bold.
+struct TFactFonts {
+    QFont Name;
+    QFont Fact;
+    QFontMetricsF NameMetrics;
+    QFontMetricsF FactMetrics;
+    double LineHeight;
+
+    TFactFonts(double points, QPaintDevice* device)
+        : Name(QrPrintFont(points, true)), Fact(QrPrintFont(points, false)),
+          NameMetrics(Name, device), FactMetrics(Fact, device),
+          LineHeight(std::max(NameMetrics.lineSpacing(), FactMetrics.lineSpacing())) {}
+
+    const QFontMetricsF& Metrics(qsizetype line) const {
+        return line == 0 ? NameMetrics : FactMetrics;
+    }
+    bool Fits(const QStringList& lines, const QSizeF& area) const {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (Metrics(i).horizontalAdvance(lines[i]) > area.width()) {
+                return false;
+            }
+        }
+        return LineHeight * static_cast<double>(lines.size()) <= area.height();
+    }
+};
+
+// The job's text size: the largest at which every label's lines fit, each on one line, in the
+// narrowest and the lowest text area of the sheet; else the smallest.
+double FactPoints(const TQrBogenAuftrag& auftrag, QPaintDevice* device, const TMm& mm) {
+    QSizeF tightest;
+    for (int cell = 0; cell < auftrag.Bogen.Cells(); ++cell) {
+        const QSizeF size = mm(TextRect(auftrag.Bogen, cell)).size();
+        if (!size.isEmpty()) {
+            tightest = tightest.isEmpty() ? size : tightest.boundedTo(size);
+        }
+    }
+    QList<QStringList> labels;
+    for (const TQrEtikett& etikett : auftrag.Etiketten) {
+        labels << LinesOf(etikett);
+    }
+    for (double points = kFactPoints; points > QrMinFactPoints; points -= kFactPointsStep) {
+        const TFactFonts fonts(points, device);
+        if (std::all_of(labels.begin(), labels.end(),
+                        [&](const QStringList& lines) { return fonts.Fits(lines, tightest); })) {
+            return points;
+        }
+    }
+    return QrMinFactPoints;
+}
+
+// Where line may break so that its start fits width: after the last space or hyphen that
+// allows it, else after the last character that fits (a word longer than the label).
+qsizetype BreakOf(const QString& line, const QFontMetricsF& metrics, double width) {
+    qsizetype fitting = 0;
+    for (qsizetype at = 1; at < line.size(); ++at) {
+        const QChar before = line[at - 1];
+        if (before != QLatin1Char(' ') && before != QLatin1Char('-')) {
+            continue;
+        }
+        if (metrics.horizontalAdvance(line.left(at).trimmed()) > width) {
+            break;
+        }
+        fitting = at;
+    }
+    if (fitting > 0) {
+        return fitting;
+    }
+    fitting = line.size() > 1 && line[1].isLowSurrogate() ? 2 : 1;
+    for (qsizetype at = fitting + 1; at < line.size(); ++at) {
+        if (line[at].isLowSurrogate()) {
+            continue;
+        }
+        if (metrics.horizontalAdvance(line.left(at)) > width) {
+            break;
+        }
+        fitting = at;
+    }
+    return fitting;
+}
+
+struct TTextRow {
+    QString Text;
+    bool Name = false;
+};
+
+// The rows of a label: each line on one row; one too wide for it takes a second row while the
+// area has rows to spare, and what still does not fit is cut with "…". Lines beyond the area's
+// rows are left out.
+QList<TTextRow> RowsOf(QStringList lines, const TFactFonts& fonts, const QSizeF& area) {
+    const auto rows = static_cast<qsizetype>(std::floor(area.height() / fonts.LineHeight));
+    lines = lines.mid(0, std::min(lines.size(), rows));
+    qsizetype spare = rows - lines.size();
+    QList<TTextRow> result;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QFontMetricsF& metrics = fonts.Metrics(i);
+        QString line = lines[i];
+        if (metrics.horizontalAdvance(line) > area.width() && spare > 0) {
+            const qsizetype at = BreakOf(line, metrics, area.width());
+            result << TTextRow{line.left(at).trimmed(), i == 0};
+            line = line.mid(at).trimmed();
+            --spare;
+        }
+        result << TTextRow{metrics.elidedText(line, Qt::ElideRight, area.width()), i == 0};
+    }
+    return result;
+}
+
 void PaintLabel(QPainter& painter, const TMm& mm, const TQrBogen& bogen, int cell,
-                const TQrEtikett& etikett) {
+                const TQrEtikett& etikett, const TFactFonts& fonts) {
     const TQrModules modules = QrModulesOf(etikett.Payload, 0);
     const QRectF code = QrEtikettCodeRect(bogen, cell);
     if (modules.Side == 0 || code.isEmpty()) {
@@ -77,42 +227,20 @@ void PaintLabel(QPainter& painter, const TMm& mm, const TQrBogen& bogen, int cel
     const QPointF symbolTopLeft = code.topLeft() + QPointF(1, 1) * (kQuietZone * moduleMm);
     PaintQrSymbol(painter, modules, mm(symbolTopLeft), moduleMm * mm.PerMm);
 
-    const QRectF content = ContentRect(bogen, cell);
-    const QRectF text(code.right() + kTextGapMm, content.top(),
-                      content.right() - code.right() - kTextGapMm, content.height());
-    QStringList lines = etikett.Facts;
-    if (!etikett.Zusatz.trimmed().isEmpty()) {
-        lines << etikett.Zusatz.simplified();
-    }
-    if (text.width() < kMinTextWidthMm || lines.isEmpty()) {
+    const QRectF text = TextRect(bogen, cell);
+    const QStringList lines = LinesOf(etikett);
+    if (text.isEmpty() || lines.isEmpty()) {
         return;
     }
-    // The largest size from 9 down to 6 pt at which every line fits, above each other and in
-    // the width; at 6 pt what is still too wide is shortened and too many lines are left out.
     const QRectF area = mm(text);
-    QFont font;
-    for (double points = kFactPoints; points >= kMinFactPoints; points -= 0.5) {
-        font = QrPrintFont(points, false);
-        const QFontMetricsF metrics(font, painter.device());
-        const bool fits = std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
-            return metrics.horizontalAdvance(line) <= area.width();
-        });
-        if (fits && metrics.lineSpacing() * static_cast<double>(lines.size()) <= area.height()) {
-            break;
-        }
-    }
-    const QFontMetricsF metrics(font, painter.device());
-    const double lineHeight = metrics.lineSpacing();
-    const auto fitting = static_cast<qsizetype>(std::floor(area.height() / lineHeight));
-    lines = lines.mid(0, std::min(lines.size(), fitting));
-    double top = area.center().y() - lineHeight * static_cast<double>(lines.size()) / 2;
-    painter.setFont(font);
+    const QList<TTextRow> rows = RowsOf(lines, fonts, area.size());
+    double top = area.center().y() - fonts.LineHeight * static_cast<double>(rows.size()) / 2;
     painter.setPen(Qt::black);
-    for (const QString& line : lines) {
-        painter.drawText(QRectF(area.left(), top, area.width(), lineHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(line, Qt::ElideRight, area.width()));
-        top += lineHeight;
+    for (const TTextRow& row : rows) {
+        painter.setFont(row.Name ? fonts.Name : fonts.Fact);
+        painter.drawText(QRectF(area.left(), top, area.width(), fonts.LineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, row.Text);
+        top += fonts.LineHeight;
     }
 }
 
@@ -121,7 +249,7 @@ void PaintCard(QPainter& painter, const TMm& mm, const TQrBogen& bogen, int cell
     const QRectF paper = bogen.Cell(cell);
     const QRectF area =
         paper.adjusted(kCardPaddingMm, kCardPaddingMm, -kCardPaddingMm, -kCardPaddingMm)
-            .intersected(kPrintable);
+            .intersected(kInkArea);
     TQrCard card{etikett.Caption, etikett.Payload, etikett.Facts};
     if (!etikett.Zusatz.trimmed().isEmpty()) {
         card.Facts << etikett.Zusatz.simplified();
@@ -158,22 +286,38 @@ QRectF TQrBogen::Cell(int cell) const {
 }
 
 const QList<TQrBogen>& QrBogenVorlagen() {
-    static const QList<TQrBogen> kVorlagen = {
-        Vorlage("Zweckform 3474", 70, 37, 3, 8, 0.5, 0, 70, 37),
-        Vorlage("Avery/Zweckform L7160", 63.5, 38.1, 3, 7, 15.15, 7.25, 66.04, 38.1),
-        Vorlage("Avery/Zweckform L7163", 99.1, 38.1, 2, 7, 15.15, 4.65, 101.6, 38.1),
-        Vorlage("A4 Karten mit Schnittmarken", 95, 138.5, 2, 2, 10, 10, 95, 138.5, true),
-    };
-    return kVorlagen;
+    static const QList<TQrBogen> kBogen = [] {
+        QList<TQrBogen> bogen;
+        for (const TVorlage& vorlage : Vorlagen()) {
+            bogen << vorlage.Bogen;
+        }
+        return bogen;
+    }();
+    return kBogen;
 }
 
 std::optional<TQrBogen> QrBogenVorlage(const QString& name) {
-    for (const TQrBogen& bogen : QrBogenVorlagen()) {
-        if (bogen.Name.compare(name, Qt::CaseInsensitive) == 0) {
-            return bogen;
+    const QString wanted = name.trimmed();
+    for (const TVorlage& vorlage : Vorlagen()) {
+        if (vorlage.Bogen.Name.compare(wanted, Qt::CaseInsensitive) == 0 ||
+            QString::fromLatin1(vorlage.Kurzname).compare(wanted, Qt::CaseInsensitive) == 0) {
+            return vorlage.Bogen;
         }
     }
     return std::nullopt;
+}
+
+QString QrBogenKurzname(const TQrBogen& bogen) {
+    for (const TVorlage& vorlage : Vorlagen()) {
+        if (vorlage.Bogen.Name == bogen.Name) {
+            return QString::fromLatin1(vorlage.Kurzname);
+        }
+    }
+    return {};
+}
+
+const TQrBogen& QrKartenBogen() {
+    return Vorlagen().constLast().Bogen;
 }
 
 QString QrBogenFehler(const TQrBogen& bogen) {
@@ -247,6 +391,8 @@ bool PaintQrBogen(QPagedPaintDevice& device, const TQrBogenAuftrag& auftrag,
                    std::clamp(auftrag.Versatz.y(), -QrMaxVersatzMm, QrMaxVersatzMm)));
     const int cells = bogen.Cells();
     const auto labels = static_cast<int>(auftrag.Etiketten.size());
+    const TFactFonts fonts(bogen.Karten ? QrMinFactPoints : FactPoints(auftrag, &device, mm),
+                           &device);
     int label = 0;
     int copy = 0;
     for (int page = 0; page < pages; ++page) {
@@ -256,7 +402,7 @@ bool PaintQrBogen(QPagedPaintDevice& device, const TQrBogenAuftrag& auftrag,
         painter.save();
         painter.translate(origin);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setClipRect(mm(kPrintable));
+        painter.setClipRect(mm(kInkArea));
         if (bogen.Karten) {
             PaintCropMarks(painter, mm, bogen);
         }
@@ -274,7 +420,7 @@ bool PaintQrBogen(QPagedPaintDevice& device, const TQrBogenAuftrag& auftrag,
             if (bogen.Karten) {
                 PaintCard(painter, mm, bogen, cell, etikett);
             } else {
-                PaintLabel(painter, mm, bogen, cell, etikett);
+                PaintLabel(painter, mm, bogen, cell, etikett, fonts);
             }
             if (++copy == KopienOf(auftrag)) {
                 copy = 0;

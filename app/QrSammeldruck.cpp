@@ -3,6 +3,8 @@
 #include "QrRenderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,8 +16,55 @@ QString Text(const std::u16string& text) {
     return QString::fromStdU16String(text);
 }
 
-TTabellenProblem Problem(int zeile, const QString& reason) {
-    return {zeile, {}, QStringLiteral("Zeile %1: %2").arg(zeile).arg(reason).toStdU16String()};
+TTabellenProblem Problem(const TTabelle& tabelle, int zeile, const QString& reason,
+                         bool hinweis = false) {
+    return {zeile,
+            {},
+            Text(ZeilenBezeichnung(tabelle, zeile))
+                .append(QStringLiteral(": "))
+                .append(reason)
+                .toStdU16String(),
+            hinweis};
+}
+
+// Millimetres as a German text with two decimals, rounded down: a module of 0.395 mm must not
+// read as the 0.40 mm it falls short of.
+QString MmText(double mm) {
+    return QString::number(std::floor(mm * 100.0 + 1e-9) / 100.0, 'f', 2)
+        .replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString MmText(double mm, int decimals) {
+    return QString::number(mm, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// Why a code of moduleMm on bogen is refused or only hinted at; empty when it is fine.
+std::optional<TTabellenProblem> ModuleProblem(const TTabelle& tabelle, int zeile,
+                                              const TQrBogen& bogen, double moduleMm) {
+    if (moduleMm < QrMinModuleMm) {
+        return Problem(
+            tabelle, zeile,
+            QStringLiteral("Der Code wird auf dem Etikett „%1“ zu fein (Module von "
+                           "%2 mm, mindestens %3 mm lassen sich sicher lesen). Ein "
+                           "kürzerer Eintrag oder ein größeres Etikett hilft%4.")
+                .arg(bogen.Name, MmText(moduleMm), MmText(QrMinModuleMm, 1),
+                     bogen.Karten
+                         ? QString()
+                         : QStringLiteral(", etwa der Bogen „%1“").arg(QrKartenBogen().Name)));
+    }
+    if (moduleMm >= QrGuteModuleMm) {
+        return std::nullopt;
+    }
+    const QString remedy =
+        bogen.Karten
+            ? QStringLiteral("Ein kürzerer Eintrag macht ihn gröber.")
+            : QStringLiteral("Auf dem Bogen „%1“ wird er größer.").arg(QrKartenBogen().Name);
+    return Problem(tabelle, zeile,
+                   QStringLiteral("Hinweis: Der Code wird auf dem Etikett „%1“ fein (Module von "
+                                  "%2 mm; ab %3 mm liest ihn ein Telefon aus 8 bis 20 cm "
+                                  "sicher). Er wird trotzdem gedruckt. %4")
+                       .arg(bogen.Name, MmText(moduleMm), MmText(QrGuteModuleMm, 1), remedy),
+                   true);
 }
 
 TQrFormular FormularOf(const TTabelle& tabelle, const TTabellenZeile& zeile) {
@@ -40,20 +89,19 @@ TQrSammeldruck QrSammeldruckAus(const TTabelle& tabelle, const TQrBogen* bogen, 
         row.Zeile = zeile.Zeile;
         row.Build = MakeQrBuild(FormularOf(tabelle, zeile), heute, decimalSeparator);
         if (!row.Build.HasSymbol()) {
-            druck.Probleme << Problem(zeile.Zeile, row.Build.Message);
+            druck.Probleme << Problem(tabelle, zeile.Zeile, row.Build.Message);
             continue;
         }
-        const int modules = bogen != nullptr ? QrModulesOf(row.Build.Payload, 0).SymbolSide() : 0;
-        const double moduleMm = bogen != nullptr ? QrEtikettModuleMm(*bogen, modules) : 0.0;
-        if (bogen != nullptr && moduleMm < QrMinModuleMm) {
-            druck.Probleme << Problem(
-                zeile.Zeile,
-                QStringLiteral("Der Code wird auf dem Etikett „%1“ zu fein (Module von %2 mm, "
-                               "mindestens %3 mm lassen sich sicher lesen). Ein kürzerer Eintrag "
-                               "oder ein größeres Etikett hilft.")
-                    .arg(bogen->Name, QString::number(moduleMm, 'f', 2).replace('.', ','),
-                         QString::number(QrMinModuleMm, 'f', 1).replace('.', ',')));
-            continue;
+        if (bogen != nullptr) {
+            const int modules = QrModulesOf(row.Build.Payload, 0).SymbolSide();
+            const std::optional<TTabellenProblem> problem =
+                ModuleProblem(tabelle, zeile.Zeile, *bogen, QrEtikettModuleMm(*bogen, modules));
+            if (problem) {
+                druck.Probleme << *problem;
+                if (!problem->Hinweis) {
+                    continue;
+                }
+            }
         }
         row.Etikett = TQrEtikett{row.Build.Payload, row.Build.Card.Facts, Text(zeile.Zusatz),
                                  row.Build.Card.Caption};
@@ -68,6 +116,10 @@ TQrSammeldruck QrSammeldruckAus(const TTabelle& tabelle, const TQrBogen* bogen, 
 qsizetype QrFehlerZahl(const QList<TTabellenProblem>& probleme) {
     return std::count_if(probleme.begin(), probleme.end(),
                          [](const TTabellenProblem& problem) { return !problem.Hinweis; });
+}
+
+QString QrAnzahl(qsizetype count, const QString& one, const QString& many) {
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
 QStringList QrProblemTexte(const QList<TTabellenProblem>& probleme) {
@@ -135,9 +187,11 @@ QStringList QrDateienSchreiben(const QList<TQrSammelZeile>& zeilen, const QStrin
             }
         }
         if (progress && !progress(i + 1, count)) {
-            failures << QStringLiteral("Abgebrochen: %1 von %2 Dateien wurden geschrieben.")
+            failures << QStringLiteral("Abgebrochen: %1 von %2 %3 geschrieben.")
                             .arg(i + 1)
-                            .arg(count);
+                            .arg(
+                                QrAnzahl(count, QStringLiteral("Datei"), QStringLiteral("Dateien")),
+                                i == 0 ? QStringLiteral("wurde") : QStringLiteral("wurden"));
             break;
         }
     }

@@ -1,8 +1,9 @@
 #pragma once
 // A whole table made into codes, with no window: every row that the table reader let through
 // becomes a build value and a label, unless its code cannot be made or would come out too fine
-// on the chosen sheet; then the row joins the problems. The dialog and the command line both
-// go table → labels → sheet or files through here.
+// on the chosen sheet (modules under 0.4 mm); then the row joins the problems. Modules under
+// 0.6 mm give a hint that names the card sheet, and the row still prints. The dialog and the
+// command line both go table → labels → sheet or files through here.
 
 #include "QrBogen.h"
 #include "QrBuild.h"
@@ -24,16 +25,19 @@ struct TQrSammelZeile {
 
 struct TQrSammeldruck {
     QList<TQrSammelZeile> Zeilen;     // rows ready to print, in table order
-    QList<TTabellenProblem> Probleme; // the reader's and the sheet's, by line
+    QList<TTabellenProblem> Probleme; // the reader's and the sheet's, by line; hints among them
 };
 
 // The labels of tabelle for bogen (none: no sheet's size rule). heute and decimalSeparator are
-// the ones the table was read with.
+// the ones the table was read with. Messages name rows as ZeilenBezeichnung does.
 TQrSammeldruck QrSammeldruckAus(const TTabelle& tabelle, const TQrBogen* bogen, const QDate& heute,
                                 char16_t decimalSeparator);
 
 // The problems that refuse their rows: all but the hints.
 qsizetype QrFehlerZahl(const QList<TTabellenProblem>& probleme);
+
+// A count with its noun in the right number: "1 Zeile", "2 Zeilen", "0 Zeilen".
+QString QrAnzahl(qsizetype count, const QString& one, const QString& many);
 
 // The German text of each problem, in table order.
 QStringList QrProblemTexte(const QList<TTabellenProblem>& probleme);

@@ -17,6 +17,8 @@ class TestCommandLine : public QObject {
   private slots:
     void parse_data();
     void parse();
+    void sheetNamedShortOrLong_data();
+    void sheetNamedShortOrLong();
     void identityMatchesDesktopEntryAndWindow();
     void programAnswersWithoutDisplay();
 };
@@ -34,7 +36,7 @@ void TestCommandLine::parse_data() {
     QTest::newRow("--version") << QStringList{"--version"} << false << 0 << version << none;
     QTest::newRow("-v") << QStringList{"-v"} << false << 0 << version << none;
     QTest::newRow("Qt's options") << QStringList{"-platform", "offscreen", "-style", "fusion",
-                                                  "-reverse"}
+                                                 "-reverse"}
                                   << true << 0 << none << none;
     QTest::newRow("version after a Qt option")
         << QStringList{"-style", "fusion", "--version"} << false << 0 << version << none;
@@ -73,6 +75,48 @@ void TestCommandLine::parse() {
     }
 }
 
+void TestCommandLine::sheetNamedShortOrLong_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sheet"); // empty: refused
+    QTest::addColumn<int>("lastStart");
+    QTest::newRow("3474") << "3474"
+                          << "Zweckform 3474" << 24;
+    QTest::newRow("l7160") << "l7160"
+                           << "Avery/Zweckform L7160" << 21;
+    QTest::newRow("L7163") << "L7163"
+                           << "Avery/Zweckform L7163" << 14;
+    QTest::newRow("KARTEN") << "KARTEN"
+                            << "A4 Karten mit Schnittmarken" << 4;
+    QTest::newRow("full name in other case") << "avery/zweckform l7163"
+                                             << "Avery/Zweckform L7163" << 14;
+    QTest::newRow("a part of a name") << "7160" << QString() << 0;
+}
+
+// A sheet by its short or full name, and the start position checked against that sheet.
+void TestCommandLine::sheetNamedShortOrLong() {
+    QFETCH(QString, typed);
+    QFETCH(QString, sheet);
+    QFETCH(int, lastStart);
+    const auto parse = [&](int start) {
+        return ParseCommandLine({"kvex-qr-rozazivazudur", "--pruefen", "t.csv", "--etiketten",
+                                 typed, "--start", QString::number(start)});
+    };
+    if (sheet.isEmpty()) {
+        const TCommandLineResult result = parse(1);
+        QCOMPARE(result.ExitCode, 2);
+        QVERIFY(result.Error.contains(QStringLiteral("Den Etikettenbogen „%1“").arg(typed)));
+        return;
+    }
+    const TCommandLineResult last = parse(lastStart);
+    QCOMPARE(last.ExitCode, 0);
+    QCOMPARE(last.Auftrag.Etiketten, sheet);
+    QCOMPARE(last.Auftrag.Start, lastStart);
+    const TCommandLineResult past = parse(lastStart + 1);
+    QCOMPARE(past.ExitCode, 2);
+    QVERIFY2(past.Error.contains(QStringLiteral("von 1 bis %1.").arg(lastStart)),
+             qPrintable(past.Error));
+}
+
 void TestCommandLine::identityMatchesDesktopEntryAndWindow() {
     ApplyApplicationIdentity();
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(KVEX_EXPECTED_VERSION));
@@ -83,7 +127,8 @@ void TestCommandLine::identityMatchesDesktopEntryAndWindow() {
     entry.beginGroup(QStringLiteral("Desktop Entry"));
     const QString name = entry.value(QStringLiteral("Name")).toString();
     QCOMPARE(name, QCoreApplication::applicationName());
-    QCOMPARE(entry.value(QStringLiteral("Exec")).toString(), QStringLiteral("kvex-qr-rozazivazudur"));
+    QCOMPARE(entry.value(QStringLiteral("Exec")).toString(),
+             QStringLiteral("kvex-qr-rozazivazudur"));
 
     TKVEX_QR_RozazivazudurDlg window;
     QCOMPARE(window.windowTitle(), name);

@@ -7,11 +7,15 @@
 #include "QrBogen.h"
 #include "QrBuild.h"
 #include "QrRenderer.h"
+#include "QrSammeldruck.h"
+#include "Tabelle.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,7 +114,7 @@ TQrEtikett SiteLabel(int row) {
     return {build.Payload, build.Card.Facts, {}, {}};
 }
 
-QList<QImage> RenderPages(const QByteArray& pdf, QTemporaryDir& folder) {
+QList<QImage> RenderPages(const QByteArray& pdf, QTemporaryDir& folder, int dpi = kDpi) {
     const QString path = folder.filePath(QStringLiteral("bogen.pdf"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) {
@@ -120,7 +124,7 @@ QList<QImage> RenderPages(const QByteArray& pdf, QTemporaryDir& folder) {
     const QString prefix = folder.filePath(QStringLiteral("seite"));
     if (!apptest::RunTool(
             QStringLiteral("pdftoppm"),
-            {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(kDpi), path, prefix})) {
+            {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi), path, prefix})) {
         return {};
     }
     QList<QImage> pages;
@@ -129,6 +133,73 @@ QList<QImage> RenderPages(const QByteArray& pdf, QTemporaryDir& folder) {
         pages << QImage(folder.filePath(name)).convertToFormat(QImage::Format_Grayscale8);
     }
     return pages;
+}
+
+// How near any ink (a pixel darker than paper) comes to each edge of a page rendered at dpi,
+// in millimetres, each pixel counted with its whole extent: left, top, right, bottom.
+QList<double> InkDistancesMm(const QImage& page, int dpi) {
+    const double perMm = dpi / 25.4;
+    int left = INT_MAX;
+    int top = INT_MAX;
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        const uchar* line = page.constScanLine(y);
+        for (int x = 0; x < page.width(); ++x) {
+            if (line[x] < 250) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return {left / perMm, top / perMm, QrPaperWidthMm - (right + 1) / perMm,
+            QrPaperHeightMm - (bottom + 1) / perMm};
+}
+
+struct TWord {
+    QRectF Box; // in points
+    QString Text;
+};
+
+// The words of a PDF's first page as poppler finds them, with their boxes.
+QList<TWord> Words(const QByteArray& pdf, QTemporaryDir& folder) {
+    const QString path = folder.filePath(QStringLiteral("worte.pdf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) {
+        return {};
+    }
+    file.close();
+    const QString html = path + QStringLiteral(".html");
+    if (!apptest::RunTool(
+            QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), path, html})) {
+        return {};
+    }
+    QFile out(html);
+    if (!out.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    static const QRegularExpression kWord(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<TWord> words;
+    for (const QRegularExpressionMatch& match :
+         kWord.globalMatch(QString::fromUtf8(out.readAll()))) {
+        const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
+        const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
+        words << TWord{QRectF(topLeft, bottomRight), match.captured(5)};
+    }
+    return words;
+}
+
+// A model label with facts of its own; the payload only has to make a code.
+TQrEtikett LabelWith(const QString& modell, const QString& pilot, const QString& zusatz = {}) {
+    TQrEtikett etikett = ModelLabel(1);
+    etikett.Facts = {QStringLiteral("Modell: ") + modell, QStringLiteral("Pilot: ") + pilot};
+    etikett.Zusatz = zusatz;
+    return etikett;
 }
 
 } // namespace
@@ -143,6 +214,13 @@ class TestQrBogen : public QObject {
     void offsetMovesEverything();
     void cardsWithCropMarks();
     void moduleSizeRuleAtItsEdge();
+    void oneTextSizeNameInBoldLongLinesWrap();
+    void noInkNearThePaperEdge_data();
+    void noInkNearThePaperEdge();
+    void copiesRunOntoANewPage();
+    void offsetClampedInThePainter();
+    void moduleSizeMessages_data();
+    void moduleSizeMessages();
 
   private:
     QTemporaryDir fFolder;
@@ -288,6 +366,170 @@ void TestQrBogen::moduleSizeRuleAtItsEdge() {
     // modules hold at most 72 modules per side, quiet zone of 8 included.
     QVERIFY(QrEtikettModuleMm(bogen, 72) >= QrMinModuleMm);
     QVERIFY(QrEtikettModuleMm(bogen, 73) < QrMinModuleMm);
+}
+
+// Three labels on one L7160 row: a short one, one whose name takes two lines at 6 pt and one
+// too long even for two. All text comes at one size, so the short label does not get a larger
+// one; the name is bold.
+void TestQrBogen::oneTextSizeNameInBoldLongLinesWrap() {
+    TQrBogenAuftrag auftrag;
+    auftrag.Bogen = *QrBogenVorlage(QStringLiteral("L7160"));
+    auftrag.Etiketten << LabelWith(QStringLiteral("Ka 8"), QStringLiteral("Bernd"),
+                                   QStringLiteral("Modell: Ka 8"))
+                      << LabelWith(QStringLiteral("Eigenbau Hexakopter"),
+                                   QStringLiteral("Maximilian Mustermann"))
+                      << LabelWith(QStringLiteral("Hexakopter ") + QString(60, QLatin1Char('X')),
+                                   QStringLiteral("Bernd"));
+    QTemporaryDir folder;
+    const QList<TWord> words = Words(QrBogenPdf(auftrag), folder);
+    QVERIFY(words.size() > 10);
+    const double height = words.first().Box.height();
+    QVERIFY2(height > QrMinFactPoints * 1.1, qPrintable(QString::number(height)));
+    QList<TWord> cells[3];
+    for (const TWord& word : words) {
+        QVERIFY2(std::abs(word.Box.height() - height) < 0.01, qPrintable(word.Text));
+        const double mm = word.Box.left() * 25.4 / 72;
+        cells[std::clamp(static_cast<int>((mm - 7.25) / 66.04), 0, 2)] << word;
+    }
+    // The bold name is wider than the same word in the "Zusatz" line.
+    QCOMPARE(cells[0].size(), 8);
+    QCOMPARE(cells[0][0].Text, QStringLiteral("Modell:"));
+    QCOMPARE(cells[0][5].Text, QStringLiteral("Modell:"));
+    QVERIFY(cells[0][0].Box.width() > cells[0][5].Box.width() * 1.05);
+    // The name takes a second line, whole; then the pilot.
+    QStringList texts;
+    for (const TWord& word : cells[1]) {
+        texts << word.Text;
+    }
+    QCOMPARE(texts.join(QLatin1Char(' ')),
+             QStringLiteral("Modell: Eigenbau Hexakopter Pilot: Maximilian Mustermann"));
+    QCOMPARE(cells[1][2].Box.top(), cells[1][0].Box.bottom());
+    QCOMPARE(cells[1][3].Box.top(), cells[1][2].Box.bottom());
+    // Two lines are not enough: the second is cut.
+    QCOMPARE(cells[2][0].Text, QStringLiteral("Modell:"));
+    QCOMPARE(cells[2][1].Text, QStringLiteral("Hexakopter"));
+    QVERIFY(cells[2][2].Text.startsWith(QStringLiteral("XXXX")));
+    QVERIFY(cells[2][2].Text.endsWith(QStringLiteral("…")));
+    QCOMPARE(cells[2][3].Text, QStringLiteral("Pilot:"));
+}
+
+void TestQrBogen::noInkNearThePaperEdge_data() {
+    QTest::addColumn<QString>("sheet");
+    for (const TQrBogen& bogen : QrBogenVorlagen()) {
+        QTest::newRow(qPrintable(bogen.Name)) << bogen.Name;
+    }
+}
+
+// A full first page with frames and long texts, rendered at 600 dpi: no pixel of ink within
+// 4 mm of any edge.
+void TestQrBogen::noInkNearThePaperEdge() {
+    QFETCH(QString, sheet);
+    TQrBogenAuftrag auftrag;
+    auftrag.Bogen = *QrBogenVorlage(sheet);
+    auftrag.Rahmen = true;
+    for (int cell = 0; cell < auftrag.Bogen.Cells(); ++cell) {
+        TQrEtikett etikett =
+            LabelWith(QStringLiteral("Wolkenkratzer Hexakopter Nummer %1 mit Kamera").arg(cell),
+                      QStringLiteral("Maximilian Mustermann-Lüdenscheidt"),
+                      QStringLiteral("Mitgliedsnummer 4711, Vereinsheim am Windberg"));
+        etikett.Caption = QStringLiteral("Modell QR-Code");
+        auftrag.Etiketten << etikett;
+    }
+    QTemporaryDir folder;
+    QImageReader::setAllocationLimit(256); // an A4 page at 600 dpi
+    const QList<QImage> pages = RenderPages(QrBogenPdf(auftrag), folder, 600);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(!pages[0].isNull());
+    const QList<double> distances = InkDistancesMm(pages[0], 600);
+    for (const double distance : distances) {
+        QVERIFY2(distance >= QrUnprintableMm && distance < 20,
+                 qPrintable(QStringLiteral("%1 mm").arg(distance)));
+    }
+}
+
+// One row from the last label of an L7160 sheet, twice: the second copy opens a new sheet.
+void TestQrBogen::copiesRunOntoANewPage() {
+    TQrBogenAuftrag auftrag;
+    auftrag.Bogen = *QrBogenVorlage(QStringLiteral("Avery/Zweckform L7160"));
+    auftrag.Start = 21;
+    auftrag.Kopien = 2;
+    auftrag.Etiketten << ModelLabel(3);
+    QCOMPARE(QrBogenSeiten(auftrag), 2);
+    QTemporaryDir folder;
+    const QList<QImage> pages = RenderPages(QrBogenPdf(auftrag), folder);
+    QCOMPARE(pages.size(), 2);
+    const TSheet& geometry = kSheets[1];
+    for (const auto& [page, cell] : {std::pair{0, 20}, std::pair{1, 0}}) {
+        const auto decoded =
+            apptest::DecodePicture(pages[page].copy(ToPixels(CellMm(geometry, cell))));
+        QVERIFY2(decoded, qPrintable(QStringLiteral("page %1, cell %2").arg(page).arg(cell)));
+        QCOMPARE(*decoded, Bytes(auftrag.Etiketten[0].Payload));
+    }
+    QVERIFY(InkMm(pages[0], ToPixels(CellMm(geometry, 19))).isEmpty());
+    QVERIFY(InkMm(pages[1], ToPixels(CellMm(geometry, 1))).isEmpty());
+}
+
+// Whoever calls the painter, the offset stops at 5 mm each way.
+void TestQrBogen::offsetClampedInThePainter() {
+    TQrBogenAuftrag auftrag;
+    auftrag.Bogen = *QrBogenVorlage(QStringLiteral("Avery/Zweckform L7163"));
+    auftrag.Etiketten << ModelLabel(1) << ModelLabel(2);
+    const auto render = [&](QPointF versatz) {
+        auftrag.Versatz = versatz;
+        QTemporaryDir folder;
+        return RenderPages(QrBogenPdf(auftrag), folder, 100).value(0);
+    };
+    const QImage most = render({QrMaxVersatzMm, -QrMaxVersatzMm});
+    QVERIFY(!most.isNull());
+    QVERIFY(most != render({0, 0}));
+    QCOMPARE(render({9, -9}), most);
+    QCOMPARE(render({-9, 9}), render({-QrMaxVersatzMm, QrMaxVersatzMm}));
+}
+
+void TestQrBogen::moduleSizeMessages_data() {
+    QTest::addColumn<double>("moduleMm");
+    QTest::addColumn<bool>("printed");
+    QTest::addColumn<QString>("message"); // empty: no problem at all
+    const QString refused = QStringLiteral(
+        "Zeile 2 (in LibreOffice 3): Der Code wird auf dem Etikett „Probe“ zu fein (Module von "
+        "0,39 mm, mindestens 0,4 mm lassen sich sicher lesen). Ein kürzerer Eintrag oder ein "
+        "größeres Etikett hilft, etwa der Bogen „A4 Karten mit Schnittmarken“.");
+    const auto hint = [](const char* mm) {
+        return QStringLiteral("Zeile 2 (in LibreOffice 3): Hinweis: Der Code wird auf dem Etikett "
+                              "„Probe“ fein (Module von %1 mm; ab 0,6 mm liest ihn ein Telefon aus "
+                              "8 bis 20 cm sicher). Er wird trotzdem gedruckt. Auf dem Bogen „A4 "
+                              "Karten mit Schnittmarken“ wird er größer.")
+            .arg(QString::fromUtf8(mm));
+    };
+    QTest::newRow("0.3 mm: refused") << 0.3 << false << QString(refused).replace("0,39", "0,30");
+    QTest::newRow("0.395 mm: refused, never \"0,40 mm\"") << 0.395 << false << refused;
+    QTest::newRow("0.3999 mm: refused") << 0.3999 << false << refused;
+    QTest::newRow("0.45 mm: a hint") << 0.45 << true << hint("0,45");
+    QTest::newRow("0.599 mm: a hint") << 0.599 << true << hint("0,59");
+    QTest::newRow("0.65 mm: fine") << 0.65 << true << QString();
+}
+
+// A one-label sheet whose code square gives the modules wanted; the row named as the table's
+// reader names it (a "sep=" line came first).
+void TestQrBogen::moduleSizeMessages() {
+    QFETCH(double, moduleMm);
+    QFETCH(bool, printed);
+    QFETCH(QString, message);
+    const std::string csv = "Bezeichnung;Modell Typen;Motor Typen;Pilotenname\n"
+                            "ASW 28;Segler;Ohne;J\xC3\xBCrgen M\xC3\xBCller\n";
+    TTabelle tabelle = LeseTabelle(csv, TDatum{2026, 12, 13}, u'.');
+    QCOMPARE(tabelle.Zeilen.size(), 1u);
+    tabelle.SepZeile = true;
+    const int modules = QrModulesOf(tabelle.Zeilen[0].Payload, 0).SymbolSide();
+    const double side = moduleMm * (modules + 8);
+    const TQrBogen bogen{QStringLiteral("Probe"), 150, side + 3, 1, 1, 20, 20, 150, side + 3};
+    QVERIFY(QrBogenFehler(bogen).isEmpty());
+
+    const TQrSammeldruck druck = QrSammeldruckAus(tabelle, &bogen, QDate(2026, 12, 13), u'.');
+    QCOMPARE(druck.Zeilen.size(), printed ? 1 : 0);
+    QCOMPARE(QrProblemTexte(druck.Probleme),
+             message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(QrFehlerZahl(druck.Probleme), printed ? 0 : 1);
 }
 
 int main(int argc, char** argv) {
