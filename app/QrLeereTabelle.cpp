@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -197,7 +201,8 @@ bool NimmtMehrere(TPayloadArt art, const std::vector<TLeereSpalte>& spalten, std
         kopf += (i > 0 ? u"\t" : u"") + spalten[i].Name;
         zeile += (i > 0 ? u"\t" : u"") + wert;
     }
-    QByteArray bytes = Text(kopf + u"\r\n" + zeile + u"\r\n").toUtf8();
+    const QByteArray bytes = Text(kopf + u"\r\n" + zeile + u"\r\n").toUtf8();
+    // No column here depends on the date or the decimal mark.
     const TTabelle tabelle =
         LeseTabelle(std::string_view(bytes.constData(), bytes.size()), TDatum{2024, 1, 1}, u',');
     return tabelle.Lesbar && tabelle.Art == art && tabelle.Zeilen.size() == 1;
