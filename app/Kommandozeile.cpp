@@ -4,6 +4,7 @@
 #include "Konsole.h"
 #include "QrBogen.h"
 #include "QrImport.h"
+#include "QrLeereTabelle.h"
 #include "QrSammeldruck.h"
 #include "Tabelle.h"
 
@@ -281,9 +282,9 @@ int RunLeereTabelle(const TCliAuftrag& auftrag, const TAusgabe& io) {
                        .arg(Quoted(auftrag.Ausgabe)));
         return CliDateiFehler;
     }
-    const std::string bytes = LeereTabelle(auftrag.Art);
     const QString failure = WriteQrFileAtomically(
-        auftrag.Ausgabe, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        auftrag.Ausgabe,
+        LeereTabelleBytes(auftrag.Art, LeereTabelleFormatVon(auftrag.Ausgabe)));
     if (!failure.isEmpty()) {
         io.Message(failure);
         return CliDateiFehler;

@@ -1,6 +1,7 @@
 #include "QrSammeldruckDlg.h"
 
 #include "FormStyle.h"
+#include "QrLeereTabelle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -722,14 +723,16 @@ void TQrSammeldruckDlg::btDateienSpeichernClick() {
 void TQrSammeldruckDlg::SaveLeereTabelle(TPayloadArt art) {
     const QString proposal =
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-            .filePath(ArtText(art) + QStringLiteral(".csv"));
-    const QString path = Choose(TDateiWahl::LeereTabelle, proposal);
+            .filePath(LeereTabelleName(art) + QStringLiteral(".xlsx"));
+    QString path = Choose(TDateiWahl::LeereTabelle, proposal);
     if (path.isEmpty()) {
         return;
     }
-    const std::string bytes = LeereTabelle(art);
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".xlsx");
+    }
     const QString failure =
-        WriteQrFileAtomically(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        WriteQrFileAtomically(path, LeereTabelleBytes(art, LeereTabelleFormatVon(path)));
     if (!failure.isEmpty()) {
         ShowMessage(failure);
     }
@@ -751,8 +754,9 @@ QString TQrSammeldruckDlg::Choose(TDateiWahl wahl, const QString& proposal) {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Ordner für die Dateien"),
                                                  proposal);
     case TDateiWahl::LeereTabelle:
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Leere Tabelle speichern"),
-                                            proposal, QStringLiteral("CSV-Tabelle (*.csv)"));
+        return QFileDialog::getSaveFileName(
+            this, QStringLiteral("Leere Tabelle speichern"), proposal,
+            QStringLiteral("Excel-Arbeitsmappe (*.xlsx);;CSV UTF-8 (*.csv)"));
     }
     return {};
 }
