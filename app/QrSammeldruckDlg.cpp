@@ -45,18 +45,6 @@ constexpr int kProgressFrom = 60; // rows; fewer are done before a progress bar 
 
 const char* const kEigenerBogen = "Eigener Bogen";
 
-QString ArtText(TPayloadArt art) {
-    switch (art) {
-    case TPayloadArt::paFtp:
-        return QStringLiteral("Server mit Gelände");
-    case TPayloadArt::paGelaende:
-        return QStringLiteral("Gelände");
-    case TPayloadArt::paModell:
-        break;
-    }
-    return QStringLiteral("Modelle");
-}
-
 // The kinds in the menu of blank tables, each with its own letter.
 QString ArtMenuText(TPayloadArt art) {
     switch (art) {
@@ -110,7 +98,7 @@ QString ErkanntText(const TTabelle& tabelle, const QList<TTabellenProblem>& prob
     if (!tabelle.Lesbar) {
         return QStringLiteral("Die Tabelle kann nicht gelesen werden.");
     }
-    QStringList teile{ArtText(tabelle.Art), Anzahl(tabelle.Datenzeilen, "Zeile", "Zeilen")};
+    QStringList teile{LeereTabelleName(tabelle.Art), Anzahl(tabelle.Datenzeilen, "Zeile", "Zeilen")};
     const QString kodierung = QString::fromStdU16String(KodierungText(tabelle.Kodierung));
     switch (tabelle.Kodierung) {
     case TTabellenKodierung::Xlsx:
@@ -730,6 +718,19 @@ void TQrSammeldruckDlg::SaveLeereTabelle(TPayloadArt art) {
     }
     if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".xlsx");
+        // The file dialog confirmed the name without the suffix, not this one.
+        if (QFileInfo::exists(path)) {
+            const QString question =
+                QStringLiteral("Die Datei „%1“ gibt es schon. Soll sie ersetzt werden?")
+                    .arg(QDir::toNativeSeparators(path));
+            const int answer = fReplaceAnswer
+                                   ? fReplaceAnswer(question)
+                                   : QMessageBox::question(this, KvexAppName(), question,
+                                                           QMessageBox::Yes | QMessageBox::No);
+            if (answer != QMessageBox::Yes) {
+                return;
+            }
+        }
     }
     const QString failure =
         WriteQrFileAtomically(path, LeereTabelleBytes(art, LeereTabelleFormatVon(path)));

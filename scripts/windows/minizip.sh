@@ -9,8 +9,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 minizip_deb_version=$(dpkg-query -W -f='${Version}' libminizip-dev)
 zlib_deb_version=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)
 compiler_version=$(x86_64-w64-mingw32-gcc-posix -dumpfullversion)
-key=$(printf '%s\n' "$minizip_deb_version" "$zlib_deb_version" "$compiler_version" |
-      sha256sum | cut -c1-12)
+key=$( (printf '%s\n' "$minizip_deb_version" "$zlib_deb_version" "$compiler_version"
+        cat "$0") | sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/kvex-qr-rozazivazudur/minizip-${minizip_deb_version%%-*}-mingw64-$key
 prefix=$cache/prefix
 
@@ -55,7 +55,7 @@ Name: minizip
 Description: Minizip zip file manipulation library (static, for Windows)
 Version: ${minizip_deb_version%%-*}
 Libs: -L\${libdir} -lminizip -lkvexz
-Cflags: -I\${includedir}
+Cflags: -I\${prefix}/include -I\${includedir}
 PC
 echo "minizip built in $((SECONDS - started)) s"
 rm -rf "$work"

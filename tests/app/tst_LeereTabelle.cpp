@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QPushButton>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -349,11 +350,12 @@ void TestLeereTabelle::dialogSavesTheWorkbook() {
     const TPayloadArt arten[] = {TPayloadArt::paModell, TPayloadArt::paGelaende,
                                  TPayloadArt::paFtp};
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(kinds[i]->text(), LeereTabelleName(arten[i]));
+        const QString name = QString(kinds[i]->text()).remove(QLatin1Char('&'));
+        QCOMPARE(name, LeereTabelleName(arten[i]));
         // No suffix: the workbook, with its suffix added.
         answer = folder.filePath(QStringLiteral("ohne Endung %1").arg(i));
         kinds[i]->trigger();
-        QCOMPARE(QFileInfo(proposal).fileName(), kinds[i]->text() + QStringLiteral(".xlsx"));
+        QCOMPARE(QFileInfo(proposal).fileName(), name + QStringLiteral(".xlsx"));
         QFile xlsx(answer + QStringLiteral(".xlsx"));
         QVERIFY(xlsx.open(QIODevice::ReadOnly));
         QCOMPARE(xlsx.readAll(), LeereTabelleXlsx(arten[i]));
@@ -367,6 +369,30 @@ void TestLeereTabelle::dialogSavesTheWorkbook() {
         QCOMPARE(csv.readAll(), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     }
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+
+    // The dialog confirmed "Liste", not "Liste.xlsx": an existing one is asked about first.
+    const QString kept = folder.filePath(QStringLiteral("Liste.xlsx"));
+    QFile old(kept);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("Mitgliederliste");
+    old.close();
+    answer = folder.filePath(QStringLiteral("Liste"));
+    QStringList questions;
+    int reply = QMessageBox::No;
+    dialog.SetReplaceAnswer([&](const QString& question) {
+        questions << question;
+        return reply;
+    });
+    kinds[0]->trigger();
+    QCOMPARE(questions.size(), 1);
+    QVERIFY(questions[0].contains(QStringLiteral("Liste.xlsx")));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("Mitgliederliste"));
+    old.close();
+    reply = QMessageBox::Yes;
+    kinds[0]->trigger();
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), LeereTabelleXlsx(arten[0]));
 }
 
 void TestLeereTabelle::commandLineChoosesBySuffix_data() {
