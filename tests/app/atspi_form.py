@@ -8,15 +8,15 @@ announced. Exits non-zero on any miss.
 """
 
 import sys
-import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
 
-APP_NAME = "KVEX QR-Rozazivazudur"
-DEADLINE = time.monotonic() + 75
+from atspi_common import (check, children, click, events, failures, find_app,  # noqa: E402
+                          focused, on_event, press, states, until)
+
 
 # Every form field in the order of the form, with its role and the label it is heard as.
 FIELDS = [
@@ -50,48 +50,6 @@ LISTS = {
 TAB, SPACE = 0xFF09, 0x20  # X keysyms
 CONTROL = 1 << int(Atspi.ModifierType.CONTROL)  # the enumeration counts bits, the events take masks
 
-failures = []
-events = []  # (type, source name, detail) of the announcements a screen reader receives
-
-
-def on_event(event):
-    events.append((event.type, event.source.get_name() if event.source else "", event.detail1))
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
-
-
-def until(probe, what, seconds=10.0):
-    """Polls probe() until it returns something true, within the test's deadline."""
-    end = min(time.monotonic() + seconds, DEADLINE)
-    while True:
-        try:
-            value = probe()
-        except GLib.Error as error:  # the bus or the tool may still be starting
-            value = None
-            last = error
-        else:
-            last = None
-        if value:
-            return value
-        while GLib.MainContext.default().iteration(False):  # deliver announcements
-            pass
-        if time.monotonic() >= end:
-            print(f"gave up waiting for {what}" + (f" ({last.message})" if last else ""))
-            return value
-        time.sleep(0.2)
-
-
-def children(node):
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is not None:
-            yield child
-
 
 def walk(node):
     yield node
@@ -99,14 +57,6 @@ def walk(node):
         return
     for child in children(node):
         yield from walk(child)
-
-
-def find_app():
-    desktop = Atspi.get_desktop(0)
-    for app in children(desktop):
-        if app.get_name() == APP_NAME:
-            return app
-    return None
 
 
 def labelled_by(node):
@@ -124,27 +74,6 @@ def heard_as(node):
     if node.get_role_name() == "combo box":
         return labelled_by(node)
     return [node.get_name()]
-
-
-def states(node):
-    return node.get_state_set()
-
-
-def click(node):
-    box = node.get_extents(Atspi.CoordType.SCREEN)
-    Atspi.generate_mouse_event(box.x + box.width // 2, box.y + box.height // 2, "b1c")
-
-
-def press(keysym, modifiers=0):
-    if modifiers:
-        Atspi.generate_keyboard_event(modifiers, None, Atspi.KeySynthType.LOCKMODIFIERS)
-    Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.SYM)
-    if modifiers:
-        Atspi.generate_keyboard_event(modifiers, None, Atspi.KeySynthType.UNLOCKMODIFIERS)
-
-
-def focused(node):
-    return states(node).contains(Atspi.StateType.FOCUSED)
 
 
 def main():
