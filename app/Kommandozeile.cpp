@@ -5,6 +5,7 @@
 #include "QrBogen.h"
 #include "QrImport.h"
 #include "QrSammeldruck.h"
+#include "QrTabellenDatei.h"
 #include "Tabelle.h"
 
 #include <QDate>
@@ -48,8 +49,8 @@ std::optional<TTabelle> ReadTable(const QString& path, const TAusgabe& io, int* 
     // The reader refuses a larger file; reading all of it first would only cost memory.
     const QByteArray bytes = file.read(static_cast<qint64>(MaxTabellenBytes) + 1);
     const QDate today = Today();
-    return LeseTabelle(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                       TDatum{today.year(), today.month(), today.day()}, SystemDecimalSeparator());
+    return LeseTabellenDatei(bytes, TDatum{today.year(), today.month(), today.day()},
+                             SystemDecimalSeparator());
 }
 
 // The problems on err; true when the job may go on (none, or left out on purpose).
