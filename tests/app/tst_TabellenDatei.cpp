@@ -3,12 +3,16 @@
 // Fixtures in data/tabellen were made by LibreOffice Calc (make-fixtures.sh there); other
 // spreadsheets are built here with minizip and zlib.
 
+#include "QrSammeldruckDlg.h"
 #include "QrTabellenDatei.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,6 +210,8 @@ class TestTabellenDatei : public QObject {
     void refused();
     void bombRefusedBeforeUnpacking();
     void tenThousandRows();
+    void sammeldruckOpensSpreadsheets();
+    void commandLineReadsSpreadsheets();
     void liveLibreOffice();
 };
 
@@ -622,6 +628,89 @@ void TestTabellenDatei::tenThousandRows() {
                             "Dateien aufteilen."));
 }
 
+// --- Where a table is opened ------------------------------------------------------------------
+
+namespace {
+
+// A site table of two rows, and a bomb, as files in dir.
+QStringList SpreadsheetFiles(const QTemporaryDir& dir) {
+    const QByteArray kopf = InlineZeile(1, {"Bezeichnung", "Plz", "Ort", "Latitude", "Longitude"});
+    const QByteArray xlsx = Xlsx(kopf + InlineZeile(2, {"Hangwiese", "01067", "Dresden",
+                                                        "51.050412", "13.737262"}) +
+                                 InlineZeile(4, {"Südhang", "09111", "Chemnitz", "50.8", "12.9"}));
+    const QByteArray ods = Ods(
+        R"(<table:table><table:table-row><table:table-cell><text:p>Bezeichnung</text:p></table:table-cell>)"
+        R"(<table:table-cell><text:p>Ort</text:p></table:table-cell></table:table-row>)"
+        R"(<table:table-row><table:table-cell><text:p>Hangwiese</text:p></table:table-cell>)"
+        R"(<table:table-cell><text:p>Dresden</text:p></table:table-cell></table:table-row></table:table>)");
+    QStringList pfade;
+    for (const auto& [name, bytes] : {std::pair{QStringLiteral("Gelände.xlsx"), xlsx},
+                                      std::pair{QStringLiteral("Gelände.ods"), ods},
+                                      std::pair{QStringLiteral("Bombe.xlsx"),
+                                                Bombe(4096, 4096ull << 20)}}) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        pfade << file.fileName();
+    }
+    return pfade;
+}
+
+} // namespace
+
+void TestTabellenDatei::sammeldruckOpensSpreadsheets() {
+    QTemporaryDir dir;
+    const QStringList pfade = SpreadsheetFiles(dir);
+    QCOMPARE(pfade.size(), 3);
+    TQrSammeldruckDlg dialog;
+    QString pfad;
+    dialog.SetFileChooser([&pfad](TQrSammeldruckDlg::TDateiWahl, const QString&) { return pfad; });
+    dialog.SetMessageSink([](const QString& message) { QFAIL(qPrintable(message)); });
+    auto* oeffnen = dialog.findChild<QPushButton*>(QStringLiteral("btTabelleOeffnen"));
+    auto* erkannt = dialog.findChild<QLabel*>(QStringLiteral("lbErkannt"));
+    auto* probleme = dialog.findChild<QListWidget*>(QStringLiteral("lbProbleme"));
+    QVERIFY(oeffnen && erkannt && probleme);
+
+    const struct {
+        int datei;
+        TTabellenKodierung format;
+        int zeilen;
+    } faelle[] = {{0, TTabellenKodierung::Xlsx, 2}, {1, TTabellenKodierung::Ods, 1}};
+    for (const auto& fall : faelle) {
+        pfad = pfade[fall.datei];
+        QTest::mouseClick(oeffnen, Qt::LeftButton);
+        QVERIFY2(erkannt->text().contains(QString::fromStdU16String(KodierungText(fall.format))),
+                 qPrintable(erkannt->text()));
+        QVERIFY2(erkannt->text().contains(QStringLiteral(", %1 Zeilen,").arg(fall.zeilen)),
+                 qPrintable(erkannt->text()));
+        QCOMPARE(probleme->count(), 0);
+    }
+    pfad = pfade[2];
+    QTest::mouseClick(oeffnen, Qt::LeftButton);
+    QCOMPARE(erkannt->text(), QStringLiteral("Die Tabelle kann nicht gelesen werden."));
+    QCOMPARE(probleme->count(), 1);
+    QVERIFY2(probleme->item(0)->text().contains(QStringLiteral("größer als 64 MB")),
+             qPrintable(probleme->item(0)->text()));
+}
+
+void TestTabellenDatei::commandLineReadsSpreadsheets() {
+    QTemporaryDir dir;
+    const QStringList pfade = SpreadsheetFiles(dir);
+    QCOMPARE(pfade.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QProcess programm;
+        programm.start(QStringLiteral(KVEX_PROGRAM_PATH), {QStringLiteral("--pruefen"), pfade[i]});
+        QVERIFY(programm.waitForFinished(60000));
+        const QString fehler = QString::fromUtf8(programm.readAllStandardError());
+        if (i < 2) {
+            QCOMPARE(programm.exitCode(), 0);
+        } else {
+            QCOMPARE(programm.exitCode(), 3);
+            QVERIFY2(fehler.contains(QStringLiteral("größer als 64 MB")), qPrintable(fehler));
+        }
+    }
+}
+
 // --- The same table through LibreOffice -----------------------------------------------------
 
 void TestTabellenDatei::liveLibreOffice() {
@@ -699,7 +788,7 @@ void TestTabellenDatei::liveLibreOffice() {
 }
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     TestTabellenDatei test;
     return QTest::qExec(&test, argc, argv);
 }
