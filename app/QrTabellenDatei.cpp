@@ -367,7 +367,7 @@ bool IstEingebautesDatumsFormat(int id) {
 // A spreadsheet's highest row; a row number past it is no spreadsheet's.
 constexpr int64_t MaxZeilenNummer = 1048576;
 // Characters of all cells together: a hostile file cannot copy a long text into every cell.
-constexpr int64_t MaxZeichen = 32ll * 1024 * 1024;
+constexpr int64_t MaxZeichen = 32000000;
 
 class TGitter {
   public:
@@ -404,7 +404,7 @@ class TGitter {
         }
         fZeichen += static_cast<int64_t>(text.size());
         if (fZeichen > MaxZeichen)
-            return Abgelehnt(u"Die Tabelle hat mehr als " + Zahl(MaxZeichen / (1024 * 1024)) +
+            return Abgelehnt(u"Die Tabelle hat mehr als " + Zahl(MaxZeichen / 1000000) +
                              u" Millionen Zeichen; bitte auf mehrere Dateien aufteilen.");
         reihe[s] = text;
         return true;
@@ -471,9 +471,6 @@ int64_t ZahlAttribut(const QXmlStreamAttributes& attribute, QStringView ns, QStr
 
 // --- .xlsx -----------------------------------------------------------------------------------
 
-constexpr QStringView RelNs =
-    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
 // A part named by a relationship, as a path in the zip: relative to xl/ or absolute.
 std::string TeilPfad(const QString& ziel) {
     QStringList teile;
@@ -487,6 +484,15 @@ std::string TeilPfad(const QString& ziel) {
         }
     }
     return teile.join(u'/').toStdString();
+}
+
+// A sheet's r:id: in the transitional namespace, or in strict OOXML's, whose URI differs.
+QStringView BeziehungsId(const QXmlStreamAttributes& attribute) {
+    for (const QXmlStreamAttribute& a : attribute) {
+        if (a.name() == u"id" && !a.namespaceUri().isEmpty())
+            return a.value();
+    }
+    return {};
 }
 
 struct TArbeitsmappe {
@@ -506,7 +512,7 @@ bool LiesArbeitsmappe(const QByteArray& bytes, TArbeitsmappe& mappe) {
             mappe.System1904 = v == u"1" || v == u"true";
         } else if (xml.name() == u"sheet" && mappe.Blaetter.size() < MaxZipEintraege) {
             mappe.Blaetter.push_back(Attr(a, {}, u"name").toString());
-            mappe.BlattIds.push_back(Attr(a, RelNs, u"id").toString());
+            mappe.BlattIds.push_back(BeziehungsId(a).toString());
         }
     }
     return !XmlFehler(xml);

@@ -357,10 +357,11 @@ void TestTabellenDatei::xlsxPositionsAndSheet() {
         Xlsx(R"(<row r="1"><c s="1"><v>0</v></c><c s="1"><v>1</v></c></row>)", {}, kStile, true));
     QCOMPARE(GridText(blatt.Zellen), GridText({{u"01.01.1904", u"02.01.1904"}}));
 
-    // The sheet named after a kind wins over the first, in any case.
+    // The sheet named after a kind wins over the first, in any case; here in strict OOXML, whose
+    // relationship namespace differs.
     const QByteArray mappe =
-        R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+        R"(<workbook xmlns="http://purl.oclc.org/ooxml/spreadsheetml/main" )"
+        R"(xmlns:r="http://purl.oclc.org/ooxml/officeDocument/relationships"><sheets>)"
         R"(<sheet name="Notizen" sheetId="1" r:id="rId1"/><sheet name="GELÄNDE" sheetId="2" r:id="rId4"/>)"
         R"(</sheets></workbook>)";
     blatt = LeseTabellenBlatt(Zip({{"xl/workbook.xml", mappe},
@@ -635,19 +636,19 @@ namespace {
 // A site table of two rows, and a bomb, as files in dir.
 QStringList SpreadsheetFiles(const QTemporaryDir& dir) {
     const QByteArray kopf = InlineZeile(1, {"Bezeichnung", "Plz", "Ort", "Latitude", "Longitude"});
-    const QByteArray xlsx = Xlsx(kopf + InlineZeile(2, {"Hangwiese", "01067", "Dresden",
-                                                        "51.050412", "13.737262"}) +
-                                 InlineZeile(4, {"Südhang", "09111", "Chemnitz", "50.8", "12.9"}));
+    const QByteArray xlsx =
+        Xlsx(kopf + InlineZeile(2, {"Hangwiese", "01067", "Dresden", "51.050412", "13.737262"}) +
+             InlineZeile(4, {"Südhang", "09111", "Chemnitz", "50.8", "12.9"}));
     const QByteArray ods = Ods(
         R"(<table:table><table:table-row><table:table-cell><text:p>Bezeichnung</text:p></table:table-cell>)"
         R"(<table:table-cell><text:p>Ort</text:p></table:table-cell></table:table-row>)"
         R"(<table:table-row><table:table-cell><text:p>Hangwiese</text:p></table:table-cell>)"
         R"(<table:table-cell><text:p>Dresden</text:p></table:table-cell></table:table-row></table:table>)");
     QStringList pfade;
-    for (const auto& [name, bytes] : {std::pair{QStringLiteral("Gelände.xlsx"), xlsx},
-                                      std::pair{QStringLiteral("Gelände.ods"), ods},
-                                      std::pair{QStringLiteral("Bombe.xlsx"),
-                                                Bombe(4096, 4096ull << 20)}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{QStringLiteral("Gelände.xlsx"), xlsx},
+          std::pair{QStringLiteral("Gelände.ods"), ods},
+          std::pair{QStringLiteral("Bombe.xlsx"), Bombe(4096, 4096ull << 20)}}) {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return {};
