@@ -6,6 +6,7 @@
 #include "QrImport.h"
 #include "QrLeereTabelle.h"
 #include "QrSammeldruck.h"
+#include "QrTabellenDatei.h"
 #include "Tabelle.h"
 
 #include <QDate>
@@ -50,8 +51,8 @@ std::optional<TTabelle> ReadTable(const QString& path, const TAusgabe& io, int* 
     // The reader refuses a larger file; reading all of it first would only cost memory.
     const QByteArray bytes = file.read(static_cast<qint64>(MaxTabellenBytes) + 1);
     const QDate today = Today();
-    return LeseTabelle(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                       TDatum{today.year(), today.month(), today.day()}, SystemDecimalSeparator());
+    return LeseTabellenDatei(bytes, TDatum{today.year(), today.month(), today.day()},
+                             SystemDecimalSeparator());
 }
 
 // A problem as err shows it: a hint marked as one, so that a script's reader tells it from a

@@ -2,6 +2,7 @@
 
 #include "FormStyle.h"
 #include "QrLeereTabelle.h"
+#include "QrTabellenDatei.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -212,7 +213,8 @@ void TQrSammeldruckDlg::CreateControls() {
     edTabelle = new QLineEdit(this);
     edTabelle->setObjectName(QStringLiteral("edTabelle"));
     edTabelle->setReadOnly(true);
-    edTabelle->setPlaceholderText(QStringLiteral("Tabelle wählen oder hierher ziehen (CSV, TXT)"));
+    edTabelle->setPlaceholderText(
+        QStringLiteral("Tabelle wählen oder hierher ziehen (CSV, TXT, XLSX, ODS)"));
     edTabelle->setAccessibleName(QStringLiteral("Tabelle"));
     btTabelleOeffnen = new QPushButton(QStringLiteral("&Tabelle öffnen…"), this);
     btTabelleOeffnen->setObjectName(QStringLiteral("btTabelleOeffnen"));
@@ -451,9 +453,8 @@ void TQrSammeldruckDlg::OpenTable(const QString& path) {
     const QByteArray bytes = file.read(static_cast<qint64>(MaxTabellenBytes) + 1);
     fTabellenPfad = path;
     edTabelle->setText(QDir::toNativeSeparators(path));
-    fTabelle =
-        LeseTabelle(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                    TDatum{fToday.year(), fToday.month(), fToday.day()}, SystemDecimalSeparator());
+    fTabelle = LeseTabellenDatei(bytes, TDatum{fToday.year(), fToday.month(), fToday.day()},
+                                 SystemDecimalSeparator());
     Refresh();
 }
 
@@ -747,7 +748,7 @@ QString TQrSammeldruckDlg::Choose(TDateiWahl wahl, const QString& proposal) {
     case TDateiWahl::Tabelle:
         return QFileDialog::getOpenFileName(
             this, QStringLiteral("Tabelle öffnen"), proposal,
-            QStringLiteral("Tabellen (*.csv *.txt);;Alle Dateien (*)"));
+            QStringLiteral("Tabellen (*.csv *.txt *.xlsx *.ods);;Alle Dateien (*)"));
     case TDateiWahl::Pdf:
         return QFileDialog::getSaveFileName(this, QStringLiteral("Sammeldruck als PDF speichern"),
                                             proposal, QStringLiteral("PDF-Dokument (*.pdf)"));

@@ -13,13 +13,15 @@ cmake --build --preset fuzz -j "$(nproc)"
 
 # One target per core at a time: each still runs for the given seconds.
 fuzz_one() { # fuzz_one TARGET [libFuzzer flags...]: runs it, prints its stats, fails on a finding
-  local target=$1 binary=build-fuzz/tests/fuzz/${1}_fuzz work log status=0
+  local target=$1 binary=build-fuzz/tests/fuzz/${1}_fuzz work log status=0 extra=()
   shift
+  # Spreadsheets are zips of several KB: cut to 4 KB, every seed would lose its directory.
+  [ "$target" = spreadsheet ] && extra=(-max_len=16384)
   work=$(mktemp -d)
   log=$(mktemp)
   # New inputs go to the scratch folder; the committed seeds stay as they are.
   "$binary" "$work" "tests/fuzz/corpus/${target}" -max_total_time="$seconds" \
-    -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$@" >"$log" 2>&1 ||
+    -max_len=4096 "${extra[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$@" >"$log" 2>&1 ||
     status=$?
   rm -rf "$work"
   if [ "$status" -ne 0 ]; then
@@ -34,7 +36,7 @@ fuzz_one() { # fuzz_one TARGET [libFuzzer flags...]: runs it, prints its stats, 
 
 failed=0
 running=0
-for target in payload parser table symbol picture; do
+for target in payload parser table symbol picture spreadsheet; do
   [ -x "build-fuzz/tests/fuzz/${target}_fuzz" ] || continue
   if [ "$running" -ge "$(nproc)" ]; then
     wait -n || failed=1
