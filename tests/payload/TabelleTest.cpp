@@ -108,6 +108,10 @@ TEST(TabelleDateiTest, RefusesTheFileWithOneMessage) {
     const std::u16string binaer =
         u"Die Datei ist keine Tabelle: sie enthält Binärdaten (Steuerzeichen).";
     const std::u16string leer = u"Die Datei ist leer.";
+    const std::u16string keinKopf =
+        u"Zeile 1: Keine Kopfzeile: die erste Zeile muss die Spalten benennen, z. B. "
+        u"„Bezeichnung“, „Modell Typen“ oder „Server“.";
+    const std::u16string nurKopf = u"Die Tabelle hat eine Kopfzeile, aber keine Datenzeilen.";
     std::string vieleSpalten = "Bezeichnung";
     for (int i = 0; i < 64; ++i)
         vieleSpalten += ";Ort";
@@ -120,11 +124,9 @@ TEST(TabelleDateiTest, RefusesTheFileWithOneMessage) {
          u"Die Datei ist weder UTF-8 noch Windows-1252: sie enthält ein Byte, das Windows-1252 "
          u"nicht belegt. Bitte als „CSV UTF-8“ speichern."},
         {"NUL byte", Roh("Bezeichnung\r\nPlatz\0\r\n"), 0, binaer},
-        {"UTF-16 without its mark", Roh("B\0e\0z\0"), 0, binaer},
+        {"UTF-16 without its mark: read, but no header", Roh("B\0e\0z\0"), 1, keinKopf},
         {"control characters", "\x01\x02\x03PNG\x1A\x1B Bezeichnung", 0, binaer},
-        {"UTF-16 big endian", Roh("\xFE\xFF\0B"), 0,
-         u"Die Datei ist UTF-16 in der Byte-Reihenfolge Big Endian; bitte als „CSV UTF-8“ oder "
-         u"„Unicode-Text“ speichern."},
+        {"UTF-16 big endian: read, but no header", Roh("\xFE\xFF\0B"), 1, keinKopf},
         {"UTF-16 of odd length",
          Roh("\xFF\xFE"
              "B\0e"),
@@ -142,19 +144,12 @@ TEST(TabelleDateiTest, RefusesTheFileWithOneMessage) {
         {"unreadable sep line", "sep=|\r\nBezeichnung|Ort\r\n", 0,
          u"Die erste Zeile nennt das Trennzeichen „|“; lesbar sind Semikolon, Komma und "
          u"Tabulator."},
-        {"no header", "Flugplatz Nord;Dresden\r\nFlugplatz Süd;Pirna\r\n", 1,
-         u"Zeile 1: Keine Kopfzeile: die erste Zeile muss die Spalten benennen, z. B. "
-         u"„Bezeichnung“, „Modell Typen“ oder „Server“."},
-        {"unknown column", "Bezeichnung;Telefon\r\nPlatz;0351\r\n", 1,
-         u"Zeile 1, Spalte „Telefon“: Unbekannte Spalte in einer Tabelle für Gelände; erlaubt "
-         u"sind Bezeichnung, Straße, Plz, Ort, Latitude, Longitude, Zusatz."},
-        {"a model column in a site table, after a blank row", "\r\nBezeichnung;Ort;Kanal\r\n", 2,
-         u"Zeile 2, Spalte „Kanal“: Unbekannte Spalte in einer Tabelle für Gelände; erlaubt sind "
-         u"Bezeichnung, Straße, Plz, Ort, Latitude, Longitude, Zusatz."},
-        {"a site column in a model table", "Pilotenname;Modell Typen;Motor Typen;Straße\r\n", 1,
-         u"Zeile 1, Spalte „Straße“: Unbekannte Spalte in einer Tabelle für Flugmodelle; erlaubt "
-         u"sind Bezeichnung, Modell Typen, Motor Typen, Gewichtsklasse, Frequenz, Kanal, "
-         u"Pilotenname, Schulungsnachweis, Einzelflugerfassung, Zusatz."},
+        {"no header", "Flugplatz Nord;Dresden\r\nFlugplatz Süd;Pirna\r\n", 1, keinKopf},
+        {"only extra columns", "Telefon;Mitgliedsnummer\r\n0351;17\r\n", 1, keinKopf},
+        {"a model column in a site table, after a blank row: ignored",
+         "\r\nBezeichnung;Ort;Kanal\r\n", 0, nurKopf},
+        {"a site column in a model table: ignored",
+         "Pilotenname;Modell Typen;Motor Typen;Straße\r\n", 0, nurKopf},
         {"column twice", "Bezeichnung;Ort;ORT\r\nPlatz;Pirna;Pirna\r\n", 1,
          u"Zeile 1, Spalte „ORT“: Die Spalte steht zweimal in der Kopfzeile."},
         {"model table without motor", "Pilotenname;Modell Typen\r\nMax;Segler\r\n", 1,
@@ -169,7 +164,7 @@ TEST(TabelleDateiTest, RefusesTheFileWithOneMessage) {
         {"header only",
          "\xEF\xBB\xBF"
          "Bezeichnung;Ort;;\r\n;;;\r\n",
-         0, u"Die Tabelle hat eine Kopfzeile, aber keine Datenzeilen."},
+         0, nurKopf},
         {"line break in the header", "\"Bezeich\nnung\";Ort\r\nPlatz;Pirna\r\n", 1,
          u"Zeile 1: Die Kopfzeile enthält einen Zeilenumbruch in Anführungszeichen."},
         {"too many columns", vieleSpalten, 1, u"Zeile 1: Die Kopfzeile hat mehr als 64 Spalten."},
@@ -216,8 +211,9 @@ TEST(TabelleDateiTest, TakesExactlyTheMostRowsAndRefusesOneMore) {
     EXPECT_TRUE(zuViele.Zeilen.empty());
     ASSERT_EQ(zuViele.Probleme.size(), 1u);
     EXPECT_EQ(zuViele.Probleme[0].Zeile, MaxTabellenZeilen + 4);
-    EXPECT_EQ(zuViele.Probleme[0].Text, u"Zeile 10004: Die Tabelle hat mehr als 10000 "
-                                        u"Datenzeilen; bitte auf mehrere Dateien aufteilen.");
+    EXPECT_EQ(zuViele.Probleme[0].Text,
+              u"Zeile 10004 (in LibreOffice 10005): Die Tabelle hat mehr als 10000 "
+              u"Datenzeilen; bitte auf mehrere Dateien aufteilen.");
 }
 
 // ---- Delimiters, quotes, rows ----
@@ -287,9 +283,11 @@ TEST(TabelleSatzTest, AQuotedLineBreakIsItsRowsProblemAndOneRowLikeInTheSpreadsh
     EXPECT_EQ(tabelle.Zeilen[0].Gelaende.Ortsbezeichnung, u"Süd");
     EXPECT_EQ(tabelle.Zeilen[0].Zeile, 3);
     const std::vector<std::u16string> erwartet = {
-        u"Zeile 2, Spalte „Zusatz“: Ein Zeilenumbruch im Feld ist nicht erlaubt.",
-        u"Zeile 4, Spalte „Bezeichnung“: Keine Geländebezeichnung gewählt!",
-        u"Zeile 5: Ein Anführungszeichen wird bis zum Ende der Datei nicht geschlossen.",
+        u"Zeile 2 (in LibreOffice 3), Spalte „Zusatz“: Ein Zeilenumbruch im Feld ist nicht "
+        u"erlaubt.",
+        u"Zeile 4 (in LibreOffice 5), Spalte „Bezeichnung“: Keine Geländebezeichnung gewählt!",
+        u"Zeile 5 (in LibreOffice 6): Ein Anführungszeichen wird bis zum Ende der Datei nicht "
+        u"geschlossen.",
     };
     EXPECT_EQ(Texte(tabelle), erwartet);
     EXPECT_EQ(tabelle.Probleme[0].Spalte, u"Zusatz");
