@@ -746,7 +746,7 @@ constexpr std::size_t MaxKopfSpalten = 64;
 struct TKopf {
     TPayloadArt Art = TPayloadArt::paModell;
     bool SepZeile = false; // messages give LibreOffice's row too
-    TTabellenKodierung Kodierung = TTabellenKodierung::Utf8;
+    bool OhneUnicode = false; // Windows-1252 or plain ASCII: a lost character became "?"
     std::vector<std::optional<TSpalte>> Spalten;     // by cell; none: an ignored column
     std::vector<bool> MitUeberschrift;               // by cell: its heading is not empty
     std::array<int32_t, SpaltenAnzahl> Index{};      // cell of each column, -1 when missing
@@ -1075,8 +1075,7 @@ std::optional<std::u16string> Schaden(TSpalte spalte, const TWert& wert) {
 }
 
 // What a spreadsheet has likely lost in a cell that still reads: a hint, never a refusal.
-std::optional<std::u16string> Verlust(TSpalte spalte, const TWert& wert,
-                                      TTabellenKodierung kodierung) {
+std::optional<std::u16string> Verlust(TSpalte spalte, const TWert& wert, bool ohneUnicode) {
     const std::u16string_view text = Trimmed(wert.Text);
     if (spalte == TSpalte::Plz && NurZiffern(text) && text.size() < 5)
         return (wert.Zitierbar ? Zitat(text) + u" hat" : std::u16string(u"Die Postleitzahl hat")) +
@@ -1088,7 +1087,7 @@ std::optional<std::u16string> Verlust(TSpalte spalte, const TWert& wert,
         return u"Das Passwort besteht nur aus Ziffern; eine Tabellenkalkulation nimmt es als Zahl "
                u"und entfernt führende Nullen. Bitte prüfen; damit es erhalten bleibt, die Spalte "
                u"als Text formatieren und das Passwort erneut eingeben.";
-    if (kodierung == TTabellenKodierung::Windows1252 && spalte != TSpalte::Passwort &&
+    if (ohneUnicode && spalte != TSpalte::Passwort &&
         IstTextSpalte(spalte) && FragezeichenVorBuchstabe(text))
         return (wert.Zitierbar ? Zitat(text) + u" enthält"
                                : std::u16string(u"Der Eintrag enthält")) +
@@ -1156,7 +1155,7 @@ std::vector<TTabellenProblem> ZellenHinweise(const TDatensatz& record, const TKo
         const TWert wert = WertIn(kopf, *spalte, record.Zellen[i]);
         if (Schaden(*spalte, wert))
             continue;
-        if (const std::optional<std::u16string> grund = Verlust(*spalte, wert, kopf.Kodierung)) {
+        if (const std::optional<std::u16string> grund = Verlust(*spalte, wert, kopf.OhneUnicode)) {
             hinweise.push_back(
                 Problem(record.Zeile, kopf.SepZeile, kopf.NameVon(*spalte), u"Hinweis: " + *grund));
             hinweise.back().Hinweis = true;
@@ -1336,8 +1335,10 @@ TTabelle Abgelehnt(TTabelle tabelle, TTabellenProblem problem) {
 }
 
 // The header and the rows from a source, into tabelle (its encoding and "sep=" line known).
-TTabelle TabelleAus(TTabelle tabelle, TDatensatzQuelle& quelle, const TDatum& heute,
-                    char16_t decimalSeparator) {
+// ohneUnicode: the file was written in Windows-1252 or ASCII, where characters beyond them are
+// lost as "?".
+TTabelle TabelleAus(TTabelle tabelle, TDatensatzQuelle& quelle, bool ohneUnicode,
+                    const TDatum& heute, char16_t decimalSeparator) {
     TDatensatz record;
     bool kopfGelesen = false;
     while (!kopfGelesen && quelle.Naechster(record, MaxKopfSpalten))
@@ -1346,7 +1347,7 @@ TTabelle TabelleAus(TTabelle tabelle, TDatensatzQuelle& quelle, const TDatum& he
         return Abgelehnt(std::move(tabelle), DateiProblem(u"Die Datei ist leer."));
     TKopf kopf;
     kopf.SepZeile = tabelle.SepZeile;
-    kopf.Kodierung = tabelle.Kodierung;
+    kopf.OhneUnicode = ohneUnicode;
     const std::optional<TTabellenProblem> kopfProblem =
         KopfGelesen(record, kopf, tabelle.NichtVerwendet);
     if (kopfProblem)
@@ -1426,8 +1427,12 @@ TTabelle LeseTabelle(std::string_view bytes, const TDatum& heute, char16_t decim
         return Abgelehnt(std::move(tabelle), DateiProblem(sep.Fehler));
     tabelle.SepZeile = sep.Vorhanden;
     tabelle.Trennzeichen = sep.Vorhanden ? sep.Trennzeichen : TrennzeichenErkannt(text);
+    const bool ohneUnicode =
+        tabelle.Kodierung == TTabellenKodierung::Windows1252 ||
+        (tabelle.Kodierung == TTabellenKodierung::Utf8 &&
+         std::all_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) == 0; }));
     TDatensatzLeser leser(text, tabelle.Trennzeichen);
-    return TabelleAus(std::move(tabelle), leser, heute, decimalSeparator);
+    return TabelleAus(std::move(tabelle), leser, ohneUnicode, heute, decimalSeparator);
 }
 
 TTabelle LeseTabellenZellen(const std::vector<std::vector<std::u16string>>& zeilen,
@@ -1436,7 +1441,7 @@ TTabelle LeseTabellenZellen(const std::vector<std::vector<std::u16string>>& zeil
     TTabelle tabelle;
     tabelle.Kodierung = format;
     TZellenQuelle quelle(zeilen);
-    return TabelleAus(std::move(tabelle), quelle, heute, decimalSeparator);
+    return TabelleAus(std::move(tabelle), quelle, false, heute, decimalSeparator);
 }
 
 std::u16string ZeilenBezeichnung(const TTabelle& tabelle, int32_t zeile) {
