@@ -745,7 +745,7 @@ constexpr std::size_t MaxKopfSpalten = 64;
 
 struct TKopf {
     TPayloadArt Art = TPayloadArt::paModell;
-    bool SepZeile = false; // messages give LibreOffice's row too
+    bool SepZeile = false;    // messages give LibreOffice's row too
     bool OhneUnicode = false; // Windows-1252 or plain ASCII: a lost character became "?"
     std::vector<std::optional<TSpalte>> Spalten;     // by cell; none: an ignored column
     std::vector<bool> MitUeberschrift;               // by cell: its heading is not empty
@@ -1087,8 +1087,8 @@ std::optional<std::u16string> Verlust(TSpalte spalte, const TWert& wert, bool oh
         return u"Das Passwort besteht nur aus Ziffern; eine Tabellenkalkulation nimmt es als Zahl "
                u"und entfernt führende Nullen. Bitte prüfen; damit es erhalten bleibt, die Spalte "
                u"als Text formatieren und das Passwort erneut eingeben.";
-    if (ohneUnicode && spalte != TSpalte::Passwort &&
-        IstTextSpalte(spalte) && FragezeichenVorBuchstabe(text))
+    if (ohneUnicode && spalte != TSpalte::Passwort && IstTextSpalte(spalte) &&
+        FragezeichenVorBuchstabe(text))
         return (wert.Zitierbar ? Zitat(text) + u" enthält"
                                : std::u16string(u"Der Eintrag enthält")) +
                u" ein „?“ vor einem Buchstaben: beim Speichern als „CSV "

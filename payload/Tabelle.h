@@ -80,11 +80,11 @@ struct TTabelle {
     TPayloadArt Art = TPayloadArt::paModell;
     TTabellenKodierung Kodierung = TTabellenKodierung::Utf8;
     char16_t Trennzeichen = u';';
-    int32_t Datenzeilen = 0;                // data rows read, refused ones included
-    bool SepZeile = false;                  // a "sep=" line came first (LibreOffice shows it)
+    int32_t Datenzeilen = 0;                    // data rows read, refused ones included
+    bool SepZeile = false;                      // a "sep=" line came first (LibreOffice shows it)
     std::vector<std::u16string> NichtVerwendet; // headings of extra columns, ignored
-    std::vector<TTabellenZeile> Zeilen;     // the rows that passed, in table order
-    std::vector<TTabellenProblem> Probleme; // in table order
+    std::vector<TTabellenZeile> Zeilen;         // the rows that passed, in table order
+    std::vector<TTabellenProblem> Probleme;     // in table order
 };
 
 // Reads the bytes of a table file. heute is the date a server row with "Gastzugang" gets;
