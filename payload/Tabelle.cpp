@@ -1,8 +1,12 @@
 #include "Tabelle.h"
 
+#include "Komposition.h"
+#include "TabellenSchaden.h"
 #include "Utf16Helpers.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,17 +38,37 @@ std::u16string Zahl(int64_t value) {
     return utf16::Decimal(static_cast<uint32_t>(value));
 }
 
-// "Zeile 7, Spalte „Kanal“: reason"; line 0 (the file as a whole) gives the reason alone.
-TTabellenProblem Problem(int32_t zeile, std::u16string_view spalte, std::u16string_view grund) {
+// "1 Datenzeile", "2 Datenzeilen".
+std::u16string Anzahl(int64_t n, std::u16string_view einzahl, std::u16string_view mehrzahl) {
+    return Zahl(n) + u" " + std::u16string(n == 1 ? einzahl : mehrzahl);
+}
+
+// "Zeile 7", and LibreOffice's number beside it where a "sep=" line came first: Excel hides
+// that line, LibreOffice shows it as row 1.
+std::u16string ZeilenName(int32_t zeile, bool sepZeile) {
+    std::u16string text = u"Zeile " + Zahl(zeile);
+    if (sepZeile)
+        text += u" (in LibreOffice " + Zahl(int64_t{zeile} + 1) + u")";
+    return text;
+}
+
+// The file as a whole: the reason alone.
+TTabellenProblem DateiProblem(std::u16string_view grund) {
+    TTabellenProblem problem;
+    problem.Text = grund;
+    return problem;
+}
+
+// "Zeile 7, Spalte „Kanal“: reason".
+TTabellenProblem Problem(int32_t zeile, bool sepZeile, std::u16string_view spalte,
+                         std::u16string_view grund) {
     TTabellenProblem problem;
     problem.Zeile = zeile;
     problem.Spalte = spalte;
-    if (zeile > 0) {
-        problem.Text = u"Zeile " + Zahl(zeile);
-        if (!spalte.empty())
-            problem.Text += u", Spalte „" + std::u16string(spalte) + u"“";
-        problem.Text += u": ";
-    }
+    problem.Text = ZeilenName(zeile, sepZeile);
+    if (!spalte.empty())
+        problem.Text += u", Spalte „" + std::u16string(spalte) + u"“";
+    problem.Text += u": ";
     problem.Text += grund;
     return problem;
 }
@@ -68,11 +92,12 @@ std::u16string_view Trimmed(std::u16string_view text) {
     return text;
 }
 
-// A heading or a list value reduced for comparison: case folded, umlauts and ß spelled out, and
+// A heading or a list value reduced for comparison: composed (a macOS "a" + U+0308 is "ä"),
+// case folded, umlauts and ß spelled out, and
 // blanks and the punctuation people put in or leave out (- _ . , : parentheses) dropped.
 std::u16string Schluessel(std::u16string_view text) {
     std::u16string key;
-    for (const char16_t c : text) {
+    for (const char16_t c : Komponiert(text)) {
         if (c >= u'A' && c <= u'Z') {
             key += static_cast<char16_t>(c - u'A' + u'a');
             continue;
@@ -96,6 +121,8 @@ std::u16string Schluessel(std::u16string_view text) {
             break;
         case u' ':
         case u'\t':
+        case u'\r':
+        case u'\n':
         case u'\u00A0':
         case u'-':
         case u'_':
@@ -185,15 +212,16 @@ std::optional<std::u16string> Utf8Gelesen(std::string_view bytes) {
     return text;
 }
 
-// Little-endian code units after the mark; an odd length or a lone surrogate is refused.
-std::optional<std::u16string> Utf16Gelesen(std::string_view bytes) {
+// Code units in the byte order given; an odd length or a lone surrogate is refused.
+std::optional<std::u16string> Utf16Gelesen(std::string_view bytes, bool bigEndian) {
     if (bytes.size() % 2 != 0)
         return std::nullopt;
     std::u16string text;
     text.reserve(bytes.size() / 2);
+    const std::size_t hoch = bigEndian ? 0 : 1;
     for (std::size_t i = 0; i < bytes.size(); i += 2)
-        text += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
-                                      (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        text += static_cast<char16_t>(static_cast<uint8_t>(bytes[i + 1 - hoch]) |
+                                      (static_cast<uint8_t>(bytes[i + hoch]) << 8));
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -204,6 +232,29 @@ std::optional<std::u16string> Utf16Gelesen(std::string_view bytes) {
         }
     }
     return text;
+}
+
+// UTF-16 without its mark, known by its zero bytes: in a table's first lines nearly every
+// character is below U+0100, so one byte of each pair is zero and the other is not. A NUL
+// character has both zero and counts against it, so a binary file is not taken for text.
+std::optional<TTabellenKodierung> Utf16OhneMarke(std::string_view bytes) {
+    const std::size_t paare = std::min<std::size_t>(bytes.size(), 1024) / 2;
+    if (paare < 2)
+        return std::nullopt;
+    std::size_t nullGerade = 0, nullUngerade = 0;
+    for (std::size_t i = 0; i < paare; ++i) {
+        const bool gerade = bytes[2 * i] == 0;
+        const bool ungerade = bytes[2 * i + 1] == 0;
+        if (gerade && ungerade)
+            return std::nullopt;
+        nullGerade += gerade ? 1 : 0;
+        nullUngerade += ungerade ? 1 : 0;
+    }
+    if (nullUngerade * 4 >= paare * 3 && nullGerade == 0)
+        return TTabellenKodierung::Utf16Le;
+    if (nullGerade * 4 >= paare * 3 && nullUngerade == 0)
+        return TTabellenKodierung::Utf16Be;
+    return std::nullopt;
 }
 
 std::optional<std::u16string> Cp1252Gelesen(std::string_view bytes) {
@@ -246,15 +297,24 @@ TDekodiert Dekodiert(std::string_view bytes) {
         result.Fehler = message;
         return result;
     };
-    if (bytes.starts_with("\xFF\xFE")) {
-        result.Kodierung = TTabellenKodierung::Utf16Le;
-        std::optional<std::u16string> text = Utf16Gelesen(bytes.substr(2));
+    const bool le = bytes.starts_with("\xFF\xFE");
+    const bool be = bytes.starts_with("\xFE\xFF");
+    const std::optional<TTabellenKodierung> ohneMarke =
+        le || be ? std::nullopt : Utf16OhneMarke(bytes);
+    if (le || be) {
+        result.Kodierung = le ? TTabellenKodierung::Utf16Le : TTabellenKodierung::Utf16Be;
+        std::optional<std::u16string> text = Utf16Gelesen(bytes.substr(2), !le);
         if (!text)
             return fail(u"Die Datei ist als UTF-16 gekennzeichnet, aber kein gültiges UTF-16.");
         result.Text = std::move(*text);
-    } else if (bytes.starts_with("\xFE\xFF")) {
-        return fail(u"Die Datei ist UTF-16 in der Byte-Reihenfolge Big Endian; bitte als "
-                    u"„CSV UTF-8“ oder „Unicode-Text“ speichern.");
+    } else if (ohneMarke) {
+        result.Kodierung = *ohneMarke;
+        std::optional<std::u16string> text =
+            Utf16Gelesen(bytes, *ohneMarke == TTabellenKodierung::Utf16Be);
+        if (!text)
+            return fail(u"Die Datei sieht nach UTF-16 ohne Kennzeichnung aus, ist aber kein "
+                        u"gültiges UTF-16. Bitte als „CSV UTF-8“ speichern.");
+        result.Text = std::move(*text);
     } else {
         const bool mark = bytes.starts_with("\xEF\xBB\xBF");
         if (mark)
@@ -286,34 +346,46 @@ bool IstZeilenende(char16_t c) {
     return c == u'\r' || c == u'\n';
 }
 
-// One record as a spreadsheet shows one row.
+bool HatZeilenumbruch(std::u16string_view zelle) {
+    return zelle.find_first_of(u"\r\n") != std::u16string_view::npos;
+}
+
+// One record as a spreadsheet shows one row. A cell may hold a line break (quoted in a CSV
+// file, Alt+Enter in a sheet); no field can carry one.
 struct TDatensatz {
     int32_t Zeile = 0;
     std::vector<std::u16string> Zellen; // without the trailing empty cells
     bool Uebervoll = false;             // a non-empty cell beyond the cells kept was dropped
-    int32_t UmbruchZelle = -1;          // the first cell with a line break inside quotes
     bool Offen = false;                 // the text ended inside quotes
 
     bool Leer() const { return Zellen.empty() && !Uebervoll; }
 };
 
+// Where the records come from: a CSV file's text or a sheet's cells. Both number rows as the
+// spreadsheet shows them and give empty rows as empty records.
+class TDatensatzQuelle {
+  public:
+    virtual ~TDatensatzQuelle() = default;
+    // The next record, keeping at most maxZellen cells; false after the last.
+    virtual bool Naechster(TDatensatz& record, std::size_t maxZellen) = 0;
+};
+
 // Splits the text into records by RFC 4180: a field opening with a quote runs to the quote not
 // doubled; text after the closing quote and quotes inside an unquoted field are kept as they
 // stand, as spreadsheets do. A record with a quoted line break stays one record and one row.
-class TDatensatzLeser {
+class TDatensatzLeser final : public TDatensatzQuelle {
   public:
     TDatensatzLeser(std::u16string_view text, char16_t trennzeichen)
         : FText(text), FTrenn(trennzeichen) {}
 
-    // The next record, keeping at most maxZellen cells; false at the end of the text.
-    bool Naechster(TDatensatz& record, std::size_t maxZellen) {
+    bool Naechster(TDatensatz& record, std::size_t maxZellen) override {
         if (FPos >= FText.size())
             return false;
         record = TDatensatz{};
         record.Zeile = ++FZeile;
         std::size_t zellen = 0;
         for (;;) {
-            std::u16string zelle = Zelle(record, zellen);
+            std::u16string zelle = Zelle(record);
             if (zellen < maxZellen)
                 record.Zellen.push_back(std::move(zelle));
             else if (!zelle.empty())
@@ -334,7 +406,7 @@ class TDatensatzLeser {
     }
 
   private:
-    std::u16string Zelle(TDatensatz& record, std::size_t index) {
+    std::u16string Zelle(TDatensatz& record) {
         std::u16string zelle;
         if (FPos < FText.size() && FText[FPos] == u'"') {
             ++FPos;
@@ -348,8 +420,6 @@ class TDatensatzLeser {
                     if (FPos >= FText.size() || FText[FPos] != u'"')
                         break;
                     ++FPos;
-                } else if (IstZeilenende(c) && record.UmbruchZelle < 0) {
-                    record.UmbruchZelle = static_cast<int32_t>(index);
                 }
                 zelle += c;
             }
@@ -398,8 +468,30 @@ char16_t TrennzeichenErkannt(std::u16string_view text) {
     return tab >= komma ? u'\t' : u',';
 }
 
-// A first line "sep=X" (any case; X repeated or followed by blanks), as Excel reads it and does
-// not show it as a row. Found, the line is removed from text.
+// The delimiter a line "sep=X" names (any case; X repeated or followed by blanks, as a
+// spreadsheet pads the line to the table's width). LibreOffice writes the line back as a cell,
+// quoted: "sep=;";;;.
+std::optional<char16_t> SepZeichen(std::u16string_view zeile) {
+    std::u16string_view rest;
+    if (zeile.starts_with(u'"')) {
+        const std::size_t ende = zeile.find(u'"', 1);
+        if (ende == std::u16string_view::npos)
+            return std::nullopt;
+        rest = zeile.substr(ende + 1);
+        zeile = zeile.substr(1, ende - 1);
+    }
+    if (zeile.size() < 5 || Schluessel(zeile.substr(0, 3)) != u"sep" || zeile[3] != u'=')
+        return std::nullopt;
+    const char16_t zeichen = zeile[4];
+    for (const std::u16string_view teil : {zeile.substr(4), rest})
+        for (const char16_t c : teil)
+            if (c != zeichen && c != u' ')
+                return std::nullopt;
+    return zeichen;
+}
+
+// A first line naming the delimiter, as Excel reads it and does not show it as a row. Found,
+// the line is removed from text.
 struct TSepZeile {
     bool Vorhanden = false;
     char16_t Trennzeichen = u';';
@@ -411,20 +503,14 @@ TSepZeile SepZeile(std::u16string_view& text) {
     std::size_t ende = 0;
     while (ende < text.size() && !IstZeilenende(text[ende]))
         ++ende;
-    const std::u16string_view zeile = text.substr(0, ende);
-    if (zeile.size() < 4 || Schluessel(zeile.substr(0, 3)) != u"sep" || zeile[3] != u'=')
+    const std::optional<char16_t> zeichen = SepZeichen(text.substr(0, ende));
+    if (!zeichen)
         return sep;
-    const std::u16string_view rest = zeile.substr(4);
-    if (rest.empty())
-        return sep;
-    const char16_t zeichen = rest.front();
-    for (const char16_t c : rest)
-        if (c != zeichen && c != u' ')
-            return sep;
     sep.Vorhanden = true;
-    sep.Trennzeichen = zeichen;
-    if (zeichen != u';' && zeichen != u',' && zeichen != u'\t')
-        sep.Fehler = u"Die erste Zeile nennt das Trennzeichen " + Zitat(rest.substr(0, 1)) +
+    sep.Trennzeichen = *zeichen;
+    if (*zeichen != u';' && *zeichen != u',' && *zeichen != u'\t')
+        sep.Fehler = u"Die erste Zeile nennt das Trennzeichen " +
+                     Zitat(std::u16string_view(&*zeichen, 1)) +
                      u"; lesbar sind Semikolon, Komma und Tabulator.";
     if (ende < text.size() && text[ende] == u'\r' && ende + 1 < text.size() &&
         text[ende + 1] == u'\n')
@@ -432,6 +518,38 @@ TSepZeile SepZeile(std::u16string_view& text) {
     text.remove_prefix(ende < text.size() ? ende + 1 : ende);
     return sep;
 }
+
+// The rows of a sheet: row i of the grid is the spreadsheet's row i + 1.
+class TZellenQuelle final : public TDatensatzQuelle {
+  public:
+    explicit TZellenQuelle(const std::vector<std::vector<std::u16string>>& zeilen)
+        : FZeilen(zeilen) {}
+
+    bool Naechster(TDatensatz& record, std::size_t maxZellen) override {
+        if (FIndex >= FZeilen.size())
+            return false;
+        const std::vector<std::u16string>& zeile = FZeilen[FIndex++];
+        record = TDatensatz{};
+        record.Zeile = static_cast<int32_t>(std::min<std::size_t>(FIndex, INT32_MAX));
+        // A CSV file opened and saved as a sheet keeps its "sep=" line as row 1: no data.
+        if (FIndex == 1 && !zeile.empty() && SepZeichen(zeile[0]) &&
+            std::all_of(zeile.begin() + 1, zeile.end(), [](const auto& z) { return z.empty(); }))
+            return true;
+        for (std::size_t i = 0; i < zeile.size(); ++i) {
+            if (i < maxZellen)
+                record.Zellen.push_back(zeile[i]);
+            else if (!zeile[i].empty())
+                record.Uebervoll = true;
+        }
+        while (!record.Zellen.empty() && record.Zellen.back().empty())
+            record.Zellen.pop_back();
+        return true;
+    }
+
+  private:
+    const std::vector<std::vector<std::u16string>>& FZeilen;
+    std::size_t FIndex = 0;
+};
 
 // ---- Columns ----
 
@@ -627,7 +745,10 @@ constexpr std::size_t MaxKopfSpalten = 64;
 
 struct TKopf {
     TPayloadArt Art = TPayloadArt::paModell;
-    std::vector<std::optional<TSpalte>> Spalten;     // by cell; empty heading: ignored column
+    bool SepZeile = false;    // messages give LibreOffice's row too
+    bool OhneUnicode = false; // Windows-1252 or plain ASCII: a lost character became "?"
+    std::vector<std::optional<TSpalte>> Spalten;     // by cell; none: an ignored column
+    std::vector<bool> MitUeberschrift;               // by cell: its heading is not empty
     std::array<int32_t, SpaltenAnzahl> Index{};      // cell of each column, -1 when missing
     std::array<std::u16string, SpaltenAnzahl> Namen; // as the header writes them
 
@@ -635,33 +756,48 @@ struct TKopf {
     const std::u16string& NameVon(TSpalte spalte) const {
         return Namen[static_cast<std::size_t>(spalte)];
     }
+    // The column a cell belongs to; none for a spacer or an extra column.
+    std::optional<TSpalte> SpalteVon(std::size_t zelle) const {
+        return zelle < Spalten.size() ? Spalten[zelle] : std::nullopt;
+    }
 };
 
-std::optional<TTabellenProblem> KopfGelesen(const TDatensatz& record, TKopf& kopf) {
-    const int32_t zeile = record.Zeile;
-    if (record.Uebervoll)
-        return Problem(zeile, {},
-                       u"Die Kopfzeile hat mehr als " + Zahl(static_cast<int64_t>(MaxKopfSpalten)) +
-                           u" Spalten.");
-    if (record.UmbruchZelle >= 0 || record.Offen)
-        return Problem(zeile, {},
-                       u"Die Kopfzeile enthält einen Zeilenumbruch in Anführungszeichen.");
+// A heading quoted in the list of extra columns: on one line, shortened.
+std::u16string EinzeiligGekuerzt(std::u16string_view name) {
+    std::u16string text = Gekuerzt(name);
+    for (char16_t& c : text)
+        if (IstZeilenende(c))
+            c = u' ';
+    return text;
+}
 
-    bool bekannt = false;
+// Reads the header into kopf. A heading that is unknown or belongs to another kind leaves its
+// column out (named in nichtVerwendet), so a club's own columns do not stand in the way.
+std::optional<TTabellenProblem> KopfGelesen(const TDatensatz& record, TKopf& kopf,
+                                            std::vector<std::u16string>& nichtVerwendet) {
+    const auto problem = [&](std::u16string_view spalte, std::u16string_view grund) {
+        return Problem(record.Zeile, kopf.SepZeile, spalte, grund);
+    };
+    if (record.Uebervoll)
+        return problem({}, u"Die Kopfzeile hat mehr als " +
+                               Anzahl(static_cast<int64_t>(MaxKopfSpalten), u"Spalte", u"Spalten") +
+                               u".");
+    if (record.Offen)
+        return problem({}, u"Die Kopfzeile enthält einen Zeilenumbruch in Anführungszeichen.");
+
+    std::vector<std::optional<TSpalte>> erkannt;
     bool modell = false;
     bool server = false;
     for (const std::u16string& zelle : record.Zellen) {
         const std::u16string_view name = Trimmed(zelle);
         const std::optional<TSpalte> spalte = name.empty() ? std::nullopt : SpalteZu(name);
-        kopf.Spalten.push_back(spalte);
-        bekannt = bekannt || spalte.has_value();
+        erkannt.push_back(spalte);
         modell = modell || spalte == TSpalte::Pilotenname || spalte == TSpalte::ModellTypen;
         server = server || spalte == TSpalte::Server;
     }
-    if (!bekannt)
-        return Problem(zeile, {},
-                       u"Keine Kopfzeile: die erste Zeile muss die Spalten benennen, z. B. "
-                       u"„Bezeichnung“, „Modell Typen“ oder „Server“.");
+    if (std::none_of(erkannt.begin(), erkannt.end(), [](const auto& s) { return s.has_value(); }))
+        return problem({}, u"Keine Kopfzeile: die erste Zeile muss die Spalten benennen, z. B. "
+                           u"„Bezeichnung“, „Modell Typen“ oder „Server“.");
     kopf.Art =
         modell ? TPayloadArt::paModell : (server ? TPayloadArt::paFtp : TPayloadArt::paGelaende);
 
@@ -669,24 +805,22 @@ std::optional<TTabellenProblem> KopfGelesen(const TDatensatz& record, TKopf& kop
     kopf.Index.fill(-1);
     for (std::size_t i = 0; i < record.Zellen.size(); ++i) {
         const std::u16string_view name = Trimmed(record.Zellen[i]);
+        const std::optional<TSpalte> spalte = erkannt[i];
+        const bool passt =
+            spalte && std::find(erlaubt.begin(), erlaubt.end(), *spalte) != erlaubt.end();
+        kopf.Spalten.push_back(passt ? spalte : std::nullopt);
+        kopf.MitUeberschrift.push_back(!name.empty());
         if (name.empty())
             continue;
-        const std::optional<TSpalte> spalte = kopf.Spalten[i];
-        bool passt = false;
-        for (const TSpalte s : erlaubt)
-            passt = passt || spalte == s;
         if (!passt) {
-            std::vector<std::u16string> namen;
-            for (const TSpalte s : erlaubt)
-                namen.emplace_back(Name(s));
-            return Problem(zeile, Gekuerzt(name),
-                           u"Unbekannte Spalte in einer Tabelle für " +
-                               std::u16string(ArtName(kopf.Art)) + u"; erlaubt sind " +
-                               Joined(namen, u", ") + u".");
+            nichtVerwendet.push_back(EinzeiligGekuerzt(name));
+            continue;
         }
+        if (HatZeilenumbruch(name))
+            return problem({}, u"Die Kopfzeile enthält einen Zeilenumbruch in Anführungszeichen.");
         const auto k = static_cast<std::size_t>(*spalte);
         if (kopf.Index[k] >= 0)
-            return Problem(zeile, Gekuerzt(name), u"Die Spalte steht zweimal in der Kopfzeile.");
+            return problem(Gekuerzt(name), u"Die Spalte steht zweimal in der Kopfzeile.");
         kopf.Index[k] = static_cast<int32_t>(i);
         kopf.Namen[k] = Gekuerzt(name);
     }
@@ -695,9 +829,8 @@ std::optional<TTabellenProblem> KopfGelesen(const TDatensatz& record, TKopf& kop
             kopf.Namen[static_cast<std::size_t>(s)] = Name(s);
     for (const TSpalte s : PflichtDer(kopf.Art))
         if (!kopf.Hat(s))
-            return Problem(zeile, Name(s),
-                           u"Die Spalte fehlt; eine Tabelle für " +
-                               std::u16string(ArtName(kopf.Art)) + u" braucht sie.");
+            return problem(Name(s), u"Die Spalte fehlt; eine Tabelle für " +
+                                        std::u16string(ArtName(kopf.Art)) + u" braucht sie.");
     return std::nullopt;
 }
 
@@ -765,7 +898,7 @@ class TZeilenLeser {
     }
 
     void Melde(TSpalte spalte, std::u16string_view grund) {
-        Probleme.push_back(Problem(FRecord.Zeile, FKopf.NameVon(spalte), grund));
+        Probleme.push_back(Problem(FRecord.Zeile, FKopf.SepZeile, FKopf.NameVon(spalte), grund));
     }
 
     bool Haekchen(TSpalte spalte) {
@@ -837,8 +970,9 @@ class TZeilenLeser {
     void Laenge(TSpalte spalte, const std::u16string& text, int32_t hoechstens) {
         const std::size_t zeichen = Trimmed(text).size();
         if (zeichen > static_cast<std::size_t>(hoechstens))
-            Melde(spalte, u"Der Text hat " + Zahl(static_cast<int64_t>(zeichen)) +
-                              u" Zeichen, das Feld fasst höchstens " + Zahl(hoechstens) + u".");
+            Melde(spalte, u"Der Text hat " +
+                              Anzahl(static_cast<int64_t>(zeichen), u"Zeichen", u"Zeichen") +
+                              u", das Feld fasst höchstens " + Zahl(hoechstens) + u".");
     }
 
   private:
@@ -854,47 +988,180 @@ class TZeilenLeser {
 
 // ---- Rows ----
 
-// The cell-level faults every kind shares: quotes, stray values, control characters.
+// Text the builders carry as typed; a spreadsheet may have made a number of it.
+bool IstTextSpalte(TSpalte spalte) {
+    switch (spalte) {
+    case TSpalte::Bezeichnung:
+    case TSpalte::Strasse:
+    case TSpalte::Plz:
+    case TSpalte::Ort:
+    case TSpalte::Server:
+    case TSpalte::Benutzer:
+    case TSpalte::Passwort:
+    case TSpalte::Port:
+    case TSpalte::Verzeichnis:
+    case TSpalte::Kanal:
+    case TSpalte::Pilotenname:
+    case TSpalte::Zusatz:
+        return true;
+    case TSpalte::Latitude:
+    case TSpalte::Longitude:
+    case TSpalte::Modus:
+    case TSpalte::Gastzugang:
+    case TSpalte::ModellTypen:
+    case TSpalte::MotorTypen:
+    case TSpalte::Gewichtsklasse:
+    case TSpalte::Frequenz:
+    case TSpalte::Schulungsnachweis:
+    case TSpalte::Einzelflugerfassung:
+        break;
+    }
+    return false;
+}
+
+// A cell's value in a message: quoted, or "Der Eintrag" for a password and in a server table,
+// whose row may be shifted so that a password stands under another heading.
+struct TWert {
+    bool Zitierbar;
+    std::u16string_view Text;
+
+    // "„52123“" or "Der Eintrag": the subject of a sentence.
+    std::u16string Subjekt() const {
+        return Zitierbar ? Zitat(Trimmed(Text)) : std::u16string(u"Der Eintrag");
+    }
+};
+
+TWert WertIn(const TKopf& kopf, TSpalte spalte, std::u16string_view text) {
+    return {kopf.Art != TPayloadArt::paFtp && spalte != TSpalte::Passwort, text};
+}
+
+constexpr std::u16string_view MsgAlsText =
+    u"Bitte die Spalte als Text formatieren und den Eintrag erneut eingeben.";
+
+// What a spreadsheet broke in a used cell, as the refusal of its row; none when it is sound.
+std::optional<std::u16string> Schaden(TSpalte spalte, const TWert& wert) {
+    if (IstFehlerwert(wert.Text))
+        return (wert.Zitierbar ? u"Die Zelle enthält den Fehlerwert " + Zitat(Trimmed(wert.Text)) +
+                                     u" der Tabellenkalkulation"
+                               : std::u16string(u"Die Zelle enthält einen Fehlerwert der "
+                                                u"Tabellenkalkulation")) +
+               u" statt eines Eintrags. Bitte die Zelle berichtigen; ein Eintrag, der mit „=“, "
+               u"„+“ oder „-“ beginnt, gilt als Formel: die Spalte als Text formatieren und den "
+               u"Eintrag erneut eingeben.";
+    if (spalte == TSpalte::Latitude || spalte == TSpalte::Longitude) {
+        const bool breite = spalte == TSpalte::Latitude;
+        switch (KoordinateGeprueft(wert.Text, breite ? 90.0 : 180.0)) {
+        case TKoordinatenBefund::Gut:
+            return std::nullopt;
+        case TKoordinatenBefund::KeineZahl:
+            return wert.Subjekt() +
+                   u" ist keine lesbare Zahl; erlaubt sind Ziffern mit höchstens einem "
+                   u"Dezimalzeichen („.“ oder „,“) und einem Vorzeichen, ohne Tausenderpunkte, "
+                   u"Grad, Minuten oder Exponent, z. B. „51,0504“ oder „-0,5“.";
+        case TKoordinatenBefund::AusserhalbBereich:
+            return wert.Subjekt() + u" liegt nicht zwischen " +
+                   (breite ? u"−90 und 90" : u"−180 und 180") +
+                   u". Eine Tabellenkalkulation mit deutschem Zahlenformat liest „52.123“ als "
+                   u"52123: " +
+                   std::u16string(MsgAlsText);
+        }
+    }
+    if (IstTextSpalte(spalte) && IstWissenschaftlicheZahl(wert.Text))
+        return wert.Subjekt() +
+               u" ist eine Zahl in wissenschaftlicher Schreibweise: die Tabellenkalkulation hat "
+               u"den Eintrag in eine Zahl verwandelt. " +
+               std::u16string(MsgAlsText);
+    return std::nullopt;
+}
+
+// What a spreadsheet has likely lost in a cell that still reads: a hint, never a refusal.
+std::optional<std::u16string> Verlust(TSpalte spalte, const TWert& wert, bool ohneUnicode) {
+    const std::u16string_view text = Trimmed(wert.Text);
+    if (spalte == TSpalte::Plz && NurZiffern(text) && text.size() < 5)
+        return (wert.Zitierbar ? Zitat(text) + u" hat" : std::u16string(u"Die Postleitzahl hat")) +
+               u" nur " + Anzahl(static_cast<int64_t>(text.size()), u"Ziffer", u"Ziffern") +
+               u"; eine deutsche Postleitzahl hat 5. Die Tabellenkalkulation hat wohl die "
+               u"führende Null entfernt: die Spalte als Text formatieren und die Postleitzahl "
+               u"mit der Null eingeben.";
+    if (spalte == TSpalte::Passwort && NurZiffern(text))
+        return u"Das Passwort besteht nur aus Ziffern; eine Tabellenkalkulation nimmt es als Zahl "
+               u"und entfernt führende Nullen. Bitte prüfen; damit es erhalten bleibt, die Spalte "
+               u"als Text formatieren und das Passwort erneut eingeben.";
+    if (ohneUnicode && spalte != TSpalte::Passwort && IstTextSpalte(spalte) &&
+        FragezeichenVorBuchstabe(text))
+        return (wert.Zitierbar ? Zitat(text) + u" enthält"
+                               : std::u16string(u"Der Eintrag enthält")) +
+               u" ein „?“ vor einem Buchstaben: beim Speichern als „CSV "
+               u"(Trennzeichen-getrennt)“ ersetzt die Tabellenkalkulation Zeichen, die "
+               u"Windows-1252 nicht kennt, durch „?“. Bitte prüfen; die Tabelle als „CSV UTF-8“ "
+               u"gespeichert behält sie.";
+    return std::nullopt;
+}
+
+// The cell-level faults every kind shares: quotes, line breaks, stray values, control
+// characters, and what a spreadsheet broke. Cells of extra columns are not looked at.
 std::vector<TTabellenProblem> ZellenProbleme(const TDatensatz& record, const TKopf& kopf) {
     std::vector<TTabellenProblem> probleme;
-    const auto spalteVon = [&kopf](std::size_t index) -> std::u16string {
-        if (index < kopf.Spalten.size() && kopf.Spalten[index])
-            return kopf.NameVon(*kopf.Spalten[index]);
-        return {};
+    const auto melde = [&](std::u16string_view spalte, std::u16string_view grund) {
+        probleme.push_back(Problem(record.Zeile, kopf.SepZeile, spalte, grund));
     };
-    if (record.Offen)
-        probleme.push_back(
-            Problem(record.Zeile, {},
-                    u"Ein Anführungszeichen wird bis zum Ende der Datei nicht geschlossen."));
-    else if (record.UmbruchZelle >= 0)
-        probleme.push_back(Problem(record.Zeile,
-                                   spalteVon(static_cast<std::size_t>(record.UmbruchZelle)),
-                                   u"Ein Zeilenumbruch im Feld ist nicht erlaubt."));
+    if (record.Offen) {
+        melde({}, u"Ein Anführungszeichen wird bis zum Ende der Datei nicht geschlossen.");
+    } else {
+        for (std::size_t i = 0; i < record.Zellen.size(); ++i) {
+            const std::optional<TSpalte> spalte = kopf.SpalteVon(i);
+            if (spalte && HatZeilenumbruch(record.Zellen[i])) {
+                melde(kopf.NameVon(*spalte), u"Ein Zeilenumbruch im Feld ist nicht erlaubt.");
+                break;
+            }
+        }
+    }
     if (record.Uebervoll)
-        probleme.push_back(
-            Problem(record.Zeile, {}, u"Die Zeile hat mehr Werte als die Kopfzeile Spalten."));
+        melde({}, u"Die Zeile hat mehr Werte als die Kopfzeile Spalten.");
     if (!probleme.empty())
         return probleme;
     for (std::size_t i = 0; i < record.Zellen.size(); ++i) {
         const std::u16string& zelle = record.Zellen[i];
         if (zelle.empty())
             continue;
-        if (i >= kopf.Spalten.size() || !kopf.Spalten[i]) {
-            probleme.push_back(Problem(record.Zeile, {},
-                                       u"Die Spalte " + Spaltenbuchstabe(i) +
-                                           u" hat keine Überschrift, aber einen Wert."));
+        const std::optional<TSpalte> spalte = kopf.SpalteVon(i);
+        if (!spalte) {
+            if (i >= kopf.MitUeberschrift.size() || !kopf.MitUeberschrift[i])
+                melde({}, u"Die Spalte " + Spaltenbuchstabe(i) +
+                              u" hat keine Überschrift, aber einen Wert.");
             continue;
         }
+        const std::u16string& name = kopf.NameVon(*spalte);
         // A tab is harmless in a payload; the other control characters no field can hold.
-        for (const char16_t c : zelle) {
-            if ((c < 0x20 && c != u'\t') || c == 0x7F) {
-                probleme.push_back(Problem(record.Zeile, spalteVon(i),
-                                           u"Steuerzeichen sind im Feld nicht erlaubt."));
-                break;
-            }
+        if (std::any_of(zelle.begin(), zelle.end(),
+                        [](char16_t c) { return (c < 0x20 && c != u'\t') || c == 0x7F; })) {
+            melde(name, u"Steuerzeichen sind im Feld nicht erlaubt.");
+            continue;
         }
+        if (const std::optional<std::u16string> grund =
+                Schaden(*spalte, WertIn(kopf, *spalte, zelle)))
+            melde(name, *grund);
     }
     return probleme;
+}
+
+// The hints of a row whose cells are whole (ZellenProbleme found no line break or overflow).
+std::vector<TTabellenProblem> ZellenHinweise(const TDatensatz& record, const TKopf& kopf) {
+    std::vector<TTabellenProblem> hinweise;
+    for (std::size_t i = 0; i < record.Zellen.size(); ++i) {
+        const std::optional<TSpalte> spalte = kopf.SpalteVon(i);
+        if (!spalte || record.Zellen[i].empty())
+            continue;
+        const TWert wert = WertIn(kopf, *spalte, record.Zellen[i]);
+        if (Schaden(*spalte, wert))
+            continue;
+        if (const std::optional<std::u16string> grund = Verlust(*spalte, wert, kopf.OhneUnicode)) {
+            hinweise.push_back(
+                Problem(record.Zeile, kopf.SepZeile, kopf.NameVon(*spalte), u"Hinweis: " + *grund));
+            hinweise.back().Hinweis = true;
+        }
+    }
+    return hinweise;
 }
 
 // Builder fields as their refusals name them, and the table's column for each.
@@ -923,12 +1190,12 @@ TTabellenProblem Ablehnung(int32_t zeile, const TKopf& kopf, const std::u16strin
     for (const TBuilderFeld& feld : BuilderFelder) {
         if (message == MsgZeichenNichtErlaubt(feld.Feld)) {
             const std::u16string& name = kopf.NameVon(feld.Spalte);
-            return Problem(zeile, name, MsgZeichenNichtErlaubt(name));
+            return Problem(zeile, kopf.SepZeile, name, MsgZeichenNichtErlaubt(name));
         }
     }
     if (fehlend)
-        return Problem(zeile, kopf.NameVon(*fehlend), message);
-    return Problem(zeile, {}, message);
+        return Problem(zeile, kopf.SepZeile, kopf.NameVon(*fehlend), message);
+    return Problem(zeile, kopf.SepZeile, {}, message);
 }
 
 struct TZeilenErgebnis {
@@ -994,8 +1261,8 @@ std::optional<TSpalte> LeereServerSpalte(const TFtpFelder& ftp) {
     return std::nullopt;
 }
 
-TZeilenErgebnis ZeileGelesen(const TDatensatz& record, const TKopf& kopf, const TListen& listen,
-                             const TDatum& heute, char16_t decimalSeparator) {
+TZeilenErgebnis ZeileGebaut(const TDatensatz& record, const TKopf& kopf, const TListen& listen,
+                            const TDatum& heute, char16_t decimalSeparator) {
     TZeilenErgebnis ergebnis;
     ergebnis.Probleme = ZellenProbleme(record, kopf);
     if (!ergebnis.Probleme.empty())
@@ -1047,6 +1314,16 @@ TZeilenErgebnis ZeileGelesen(const TDatensatz& record, const TKopf& kopf, const 
     return ergebnis;
 }
 
+// The row's problems, or its record and payload; its hints either way.
+TZeilenErgebnis ZeileGelesen(const TDatensatz& record, const TKopf& kopf, const TListen& listen,
+                             const TDatum& heute, char16_t decimalSeparator) {
+    TZeilenErgebnis ergebnis = ZeileGebaut(record, kopf, listen, heute, decimalSeparator);
+    if (!record.Offen && !record.Uebervoll)
+        for (TTabellenProblem& hinweis : ZellenHinweise(record, kopf))
+            ergebnis.Probleme.push_back(std::move(hinweis));
+    return ergebnis;
+}
+
 // ---- The whole file ----
 
 TTabelle Abgelehnt(TTabelle tabelle, TTabellenProblem problem) {
@@ -1057,8 +1334,50 @@ TTabelle Abgelehnt(TTabelle tabelle, TTabellenProblem problem) {
     return tabelle;
 }
 
-// ---- Blank tables ----
+// The header and the rows from a source, into tabelle (its encoding and "sep=" line known).
+// ohneUnicode: the file was written in Windows-1252 or ASCII, where characters beyond them are
+// lost as "?".
+TTabelle TabelleAus(TTabelle tabelle, TDatensatzQuelle& quelle, bool ohneUnicode,
+                    const TDatum& heute, char16_t decimalSeparator) {
+    TDatensatz record;
+    bool kopfGelesen = false;
+    while (!kopfGelesen && quelle.Naechster(record, MaxKopfSpalten))
+        kopfGelesen = !record.Leer();
+    if (!kopfGelesen)
+        return Abgelehnt(std::move(tabelle), DateiProblem(u"Die Datei ist leer."));
+    TKopf kopf;
+    kopf.SepZeile = tabelle.SepZeile;
+    kopf.OhneUnicode = ohneUnicode;
+    const std::optional<TTabellenProblem> kopfProblem =
+        KopfGelesen(record, kopf, tabelle.NichtVerwendet);
+    if (kopfProblem)
+        return Abgelehnt(std::move(tabelle), *kopfProblem);
+    tabelle.Art = kopf.Art;
 
+    const TListen listen;
+    while (quelle.Naechster(record, kopf.Spalten.size())) {
+        if (record.Leer())
+            continue;
+        if (++tabelle.Datenzeilen > MaxTabellenZeilen)
+            return Abgelehnt(std::move(tabelle),
+                             Problem(record.Zeile, kopf.SepZeile, {},
+                                     u"Die Tabelle hat mehr als " +
+                                         Anzahl(MaxTabellenZeilen, u"Datenzeile", u"Datenzeilen") +
+                                         u"; bitte auf mehrere Dateien aufteilen."));
+        TZeilenErgebnis ergebnis = ZeileGelesen(record, kopf, listen, heute, decimalSeparator);
+        if (ergebnis.Zeile)
+            tabelle.Zeilen.push_back(std::move(*ergebnis.Zeile));
+        for (TTabellenProblem& problem : ergebnis.Probleme)
+            tabelle.Probleme.push_back(std::move(problem));
+    }
+    if (tabelle.Datenzeilen == 0)
+        return Abgelehnt(std::move(tabelle),
+                         DateiProblem(u"Die Tabelle hat eine Kopfzeile, aber keine Datenzeilen."));
+    tabelle.Lesbar = true;
+    return tabelle;
+}
+
+// ---- Blank tables ----
 
 // The example value of each column in a blank table, by TSpalte ordinal.
 constexpr std::array<std::u16string_view, SpaltenAnzahl> Beispiele = {
@@ -1092,81 +1411,41 @@ TTabelle LeseTabelle(std::string_view bytes, const TDatum& heute, char16_t decim
     TTabelle tabelle;
     if (bytes.size() > MaxTabellenBytes)
         return Abgelehnt(std::move(tabelle),
-                         Problem(0, {},
-                                 u"Die Datei ist größer als " +
-                                     Zahl(static_cast<int64_t>(MaxTabellenBytes / (1024 * 1024))) +
-                                     u" MB."));
+                         DateiProblem(u"Die Datei ist größer als " +
+                                      Zahl(static_cast<int64_t>(MaxTabellenBytes / (1024 * 1024))) +
+                                      u" MB."));
     TDekodiert dekodiert = Dekodiert(bytes);
     tabelle.Kodierung = dekodiert.Kodierung;
     if (!dekodiert.Fehler.empty())
-        return Abgelehnt(std::move(tabelle), Problem(0, {}, dekodiert.Fehler));
+        return Abgelehnt(std::move(tabelle), DateiProblem(dekodiert.Fehler));
 
     std::u16string_view text = dekodiert.Text;
+    if (text.starts_with(u'\uFEFF'))
+        text.remove_prefix(1); // a mark the encoding did not take, e.g. written twice
     const TSepZeile sep = SepZeile(text);
     if (!sep.Fehler.empty())
-        return Abgelehnt(std::move(tabelle), Problem(0, {}, sep.Fehler));
+        return Abgelehnt(std::move(tabelle), DateiProblem(sep.Fehler));
+    tabelle.SepZeile = sep.Vorhanden;
     tabelle.Trennzeichen = sep.Vorhanden ? sep.Trennzeichen : TrennzeichenErkannt(text);
-
+    const bool ohneUnicode =
+        tabelle.Kodierung == TTabellenKodierung::Windows1252 ||
+        (tabelle.Kodierung == TTabellenKodierung::Utf8 &&
+         std::all_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) == 0; }));
     TDatensatzLeser leser(text, tabelle.Trennzeichen);
-    TDatensatz record;
-    bool kopfGelesen = false;
-    while (!kopfGelesen && leser.Naechster(record, MaxKopfSpalten))
-        kopfGelesen = !record.Leer();
-    if (!kopfGelesen)
-        return Abgelehnt(std::move(tabelle), Problem(0, {}, u"Die Datei ist leer."));
-    TKopf kopf;
-    if (std::optional<TTabellenProblem> problem = KopfGelesen(record, kopf))
-        return Abgelehnt(std::move(tabelle), std::move(*problem));
-    tabelle.Art = kopf.Art;
-
-    const TListen listen;
-    while (leser.Naechster(record, kopf.Spalten.size())) {
-        if (record.Leer())
-            continue;
-        if (++tabelle.Datenzeilen > MaxTabellenZeilen)
-            return Abgelehnt(std::move(tabelle),
-                             Problem(record.Zeile, {},
-                                     u"Die Tabelle hat mehr als " + Zahl(MaxTabellenZeilen) +
-                                         u" Datenzeilen; bitte auf mehrere Dateien aufteilen."));
-        TZeilenErgebnis ergebnis = ZeileGelesen(record, kopf, listen, heute, decimalSeparator);
-        if (ergebnis.Zeile)
-            tabelle.Zeilen.push_back(std::move(*ergebnis.Zeile));
-        for (TTabellenProblem& problem : ergebnis.Probleme)
-            tabelle.Probleme.push_back(std::move(problem));
-    }
-    if (tabelle.Datenzeilen == 0)
-        return Abgelehnt(
-            std::move(tabelle),
-            Problem(0, {}, u"Die Tabelle hat eine Kopfzeile, aber keine Datenzeilen."));
-    tabelle.Lesbar = true;
-    return tabelle;
+    return TabelleAus(std::move(tabelle), leser, ohneUnicode, heute, decimalSeparator);
 }
 
 TTabelle LeseTabellenZellen(const std::vector<std::vector<std::u16string>>& zeilen,
                             TTabellenKodierung format, const TDatum& heute,
                             char16_t decimalSeparator) {
-    // Placeholder until the grid reader lands: the rows as a ";" table.
-    std::u16string text;
-    for (const std::vector<std::u16string>& zeile : zeilen) {
-        for (std::size_t i = 0; i < zeile.size(); ++i) {
-            if (i > 0)
-                text += u';';
-            text += zeile[i];
-        }
-        text += u"\r\n";
-    }
-    std::string bytes;
-    utf16::AppendUtf8(bytes, text);
-    TTabelle tabelle = LeseTabelle(bytes, heute, decimalSeparator);
+    TTabelle tabelle;
     tabelle.Kodierung = format;
-    return tabelle;
+    TZellenQuelle quelle(zeilen);
+    return TabelleAus(std::move(tabelle), quelle, false, heute, decimalSeparator);
 }
 
 std::u16string ZeilenBezeichnung(const TTabelle& tabelle, int32_t zeile) {
-    std::u16string text = u"Zeile " + Zahl(zeile);
-    if (tabelle.SepZeile)
-        text += u" (in LibreOffice " + Zahl(zeile + 1) + u")";
-    return text;
+    return ZeilenName(zeile, tabelle.SepZeile);
 }
 
 std::u16string KodierungText(TTabellenKodierung kodierung) {

@@ -1,4 +1,6 @@
 #include "Tabelle.h"
+#include "Komposition.h"
+#include "TabellenSchaden.h"
 #include "Utf16Helpers.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,6 +111,10 @@ TEST(TabelleDateiTest, RefusesTheFileWithOneMessage) {
     const std::u16string binaer =
         u"Die Datei ist keine Tabelle: sie enthält Binärdaten (Steuerzeichen).";
     const std::u16string leer = u"Die Datei ist leer.";
+    const std::u16string keinKopf =
+        u"Zeile 1: Keine Kopfzeile: die erste Zeile muss die Spalten benennen, z. B. "
+        u"„Bezeichnung“, „Modell Typen“ oder „Server“.";
+    const std::u16string nurKopf = u"Die Tabelle hat eine Kopfzeile, aber keine Datenzeilen.";
     std::string vieleSpalten = "Bezeichnung";
     for (int i = 0; i < 64; ++i)
         vieleSpalten += ";Ort";
@@ -120,11 +127,9 @@ TEST(TabelleDateiTest, RefusesTheFileWithOneMessage) {
          u"Die Datei ist weder UTF-8 noch Windows-1252: sie enthält ein Byte, das Windows-1252 "
          u"nicht belegt. Bitte als „CSV UTF-8“ speichern."},
         {"NUL byte", Roh("Bezeichnung\r\nPlatz\0\r\n"), 0, binaer},
-        {"UTF-16 without its mark", Roh("B\0e\0z\0"), 0, binaer},
+        {"UTF-16 without its mark: read, but no header", Roh("B\0e\0z\0"), 1, keinKopf},
         {"control characters", "\x01\x02\x03PNG\x1A\x1B Bezeichnung", 0, binaer},
-        {"UTF-16 big endian", Roh("\xFE\xFF\0B"), 0,
-         u"Die Datei ist UTF-16 in der Byte-Reihenfolge Big Endian; bitte als „CSV UTF-8“ oder "
-         u"„Unicode-Text“ speichern."},
+        {"UTF-16 big endian: read, but no header", Roh("\xFE\xFF\0B"), 1, keinKopf},
         {"UTF-16 of odd length",
          Roh("\xFF\xFE"
              "B\0e"),
@@ -142,19 +147,12 @@ TEST(TabelleDateiTest, RefusesTheFileWithOneMessage) {
         {"unreadable sep line", "sep=|\r\nBezeichnung|Ort\r\n", 0,
          u"Die erste Zeile nennt das Trennzeichen „|“; lesbar sind Semikolon, Komma und "
          u"Tabulator."},
-        {"no header", "Flugplatz Nord;Dresden\r\nFlugplatz Süd;Pirna\r\n", 1,
-         u"Zeile 1: Keine Kopfzeile: die erste Zeile muss die Spalten benennen, z. B. "
-         u"„Bezeichnung“, „Modell Typen“ oder „Server“."},
-        {"unknown column", "Bezeichnung;Telefon\r\nPlatz;0351\r\n", 1,
-         u"Zeile 1, Spalte „Telefon“: Unbekannte Spalte in einer Tabelle für Gelände; erlaubt "
-         u"sind Bezeichnung, Straße, Plz, Ort, Latitude, Longitude, Zusatz."},
-        {"a model column in a site table, after a blank row", "\r\nBezeichnung;Ort;Kanal\r\n", 2,
-         u"Zeile 2, Spalte „Kanal“: Unbekannte Spalte in einer Tabelle für Gelände; erlaubt sind "
-         u"Bezeichnung, Straße, Plz, Ort, Latitude, Longitude, Zusatz."},
-        {"a site column in a model table", "Pilotenname;Modell Typen;Motor Typen;Straße\r\n", 1,
-         u"Zeile 1, Spalte „Straße“: Unbekannte Spalte in einer Tabelle für Flugmodelle; erlaubt "
-         u"sind Bezeichnung, Modell Typen, Motor Typen, Gewichtsklasse, Frequenz, Kanal, "
-         u"Pilotenname, Schulungsnachweis, Einzelflugerfassung, Zusatz."},
+        {"no header", "Flugplatz Nord;Dresden\r\nFlugplatz Süd;Pirna\r\n", 1, keinKopf},
+        {"only extra columns", "Telefon;Mitgliedsnummer\r\n0351;17\r\n", 1, keinKopf},
+        {"a model column in a site table, after a blank row: ignored",
+         "\r\nBezeichnung;Ort;Kanal\r\n", 0, nurKopf},
+        {"a site column in a model table: ignored",
+         "Pilotenname;Modell Typen;Motor Typen;Straße\r\n", 0, nurKopf},
         {"column twice", "Bezeichnung;Ort;ORT\r\nPlatz;Pirna;Pirna\r\n", 1,
          u"Zeile 1, Spalte „ORT“: Die Spalte steht zweimal in der Kopfzeile."},
         {"model table without motor", "Pilotenname;Modell Typen\r\nMax;Segler\r\n", 1,
@@ -169,7 +167,7 @@ TEST(TabelleDateiTest, RefusesTheFileWithOneMessage) {
         {"header only",
          "\xEF\xBB\xBF"
          "Bezeichnung;Ort;;\r\n;;;\r\n",
-         0, u"Die Tabelle hat eine Kopfzeile, aber keine Datenzeilen."},
+         0, nurKopf},
         {"line break in the header", "\"Bezeich\nnung\";Ort\r\nPlatz;Pirna\r\n", 1,
          u"Zeile 1: Die Kopfzeile enthält einen Zeilenumbruch in Anführungszeichen."},
         {"too many columns", vieleSpalten, 1, u"Zeile 1: Die Kopfzeile hat mehr als 64 Spalten."},
@@ -216,8 +214,9 @@ TEST(TabelleDateiTest, TakesExactlyTheMostRowsAndRefusesOneMore) {
     EXPECT_TRUE(zuViele.Zeilen.empty());
     ASSERT_EQ(zuViele.Probleme.size(), 1u);
     EXPECT_EQ(zuViele.Probleme[0].Zeile, MaxTabellenZeilen + 4);
-    EXPECT_EQ(zuViele.Probleme[0].Text, u"Zeile 10004: Die Tabelle hat mehr als 10000 "
-                                        u"Datenzeilen; bitte auf mehrere Dateien aufteilen.");
+    EXPECT_EQ(zuViele.Probleme[0].Text,
+              u"Zeile 10004 (in LibreOffice 10005): Die Tabelle hat mehr als 10000 "
+              u"Datenzeilen; bitte auf mehrere Dateien aufteilen.");
 }
 
 // ---- Delimiters, quotes, rows ----
@@ -287,9 +286,11 @@ TEST(TabelleSatzTest, AQuotedLineBreakIsItsRowsProblemAndOneRowLikeInTheSpreadsh
     EXPECT_EQ(tabelle.Zeilen[0].Gelaende.Ortsbezeichnung, u"Süd");
     EXPECT_EQ(tabelle.Zeilen[0].Zeile, 3);
     const std::vector<std::u16string> erwartet = {
-        u"Zeile 2, Spalte „Zusatz“: Ein Zeilenumbruch im Feld ist nicht erlaubt.",
-        u"Zeile 4, Spalte „Bezeichnung“: Keine Geländebezeichnung gewählt!",
-        u"Zeile 5: Ein Anführungszeichen wird bis zum Ende der Datei nicht geschlossen.",
+        u"Zeile 2 (in LibreOffice 3), Spalte „Zusatz“: Ein Zeilenumbruch im Feld ist nicht "
+        u"erlaubt.",
+        u"Zeile 4 (in LibreOffice 5), Spalte „Bezeichnung“: Keine Geländebezeichnung gewählt!",
+        u"Zeile 5 (in LibreOffice 6): Ein Anführungszeichen wird bis zum Ende der Datei nicht "
+        u"geschlossen.",
     };
     EXPECT_EQ(Texte(tabelle), erwartet);
     EXPECT_EQ(tabelle.Probleme[0].Spalte, u"Zusatz");
@@ -638,6 +639,438 @@ TEST(TabelleTextTest, NamesEncodingsAndDelimiters) {
     EXPECT_EQ(TrennzeichenText(u';'), u"Semikolon");
     EXPECT_EQ(TrennzeichenText(u','), u"Komma");
     EXPECT_EQ(TrennzeichenText(u'\t'), u"Tabulator");
+}
+
+TEST(TabelleTextTest, NamesTheRowAsExcelAndLibreOfficeShowIt) {
+    TTabelle tabelle;
+    EXPECT_EQ(ZeilenBezeichnung(tabelle, 7), u"Zeile 7");
+    tabelle.SepZeile = true;
+    EXPECT_EQ(ZeilenBezeichnung(tabelle, 7), u"Zeile 7 (in LibreOffice 8)");
+}
+
+// ---- CSV as spreadsheets write it back ----
+
+std::string Utf16Text(std::u16string_view text, bool bigEndian, bool mark) {
+    std::string bytes;
+    for (const char16_t unit : (mark ? u"\uFEFF" + std::u16string(text) : std::u16string(text))) {
+        const char hoch = static_cast<char>(unit >> 8);
+        const char tief = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? hoch : tief;
+        bytes += bigEndian ? tief : hoch;
+    }
+    return bytes;
+}
+
+TEST(TabelleKodierungTest, ReadsUtf16InEitherByteOrderWithOrWithoutItsMark) {
+    const std::u16string text = u"Bezeichnung;Ort\r\nPlatz Süd;Görlitz\r\n";
+    const KodierungFall faelle[] = {
+        {"big endian with mark", Utf16Text(text, true, true), TTabellenKodierung::Utf16Be, u';'},
+        {"little endian without mark", Utf16Text(text, false, false), TTabellenKodierung::Utf16Le,
+         u';'},
+        {"big endian without mark", Utf16Text(text, true, false), TTabellenKodierung::Utf16Be,
+         u';'},
+    };
+    for (const KodierungFall& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        const TTabelle tabelle = Gelesen(fall.Bytes);
+        EXPECT_TRUE(tabelle.Lesbar);
+        EXPECT_EQ(tabelle.Kodierung, fall.Kodierung);
+        ASSERT_EQ(tabelle.Zeilen.size(), 1u);
+        EXPECT_EQ(tabelle.Zeilen[0].Gelaende.OrtOrt, u"Görlitz");
+        EXPECT_TRUE(tabelle.Probleme.empty());
+    }
+    EXPECT_EQ(KodierungText(TTabellenKodierung::Utf16Be), u"UTF-16 (Big Endian)");
+    // A lone trailing byte: no valid UTF-16, said as such, not taken for binary data.
+    const TTabelle ungerade = Gelesen(Utf16Text(text, false, false) + "x");
+    EXPECT_FALSE(ungerade.Lesbar);
+    EXPECT_EQ(Texte(ungerade), std::vector<std::u16string>{
+                                   u"Die Datei sieht nach UTF-16 ohne Kennzeichnung aus, ist aber "
+                                   u"kein gültiges UTF-16. Bitte als „CSV UTF-8“ speichern."});
+}
+
+struct SepFall {
+    const char* Name;
+    std::string Bytes;
+    bool SepZeile;
+    char16_t Trennzeichen;
+};
+
+TEST(TabelleSepTest, KnowsTheSepLineAsExcelAndLibreOfficeWriteIt) {
+    const std::string tabelle = "Bezeichnung;Ort\r\n;Pirna\r\n";
+    const std::string komma = "Bezeichnung,Ort\r\n,Pirna\r\n";
+    const SepFall faelle[] = {
+        {"none", tabelle, false, u';'},
+        {"Excel", "sep=;\r\n" + tabelle, true, u';'},
+        {"LibreOffice, quoted", "\"sep=;\"\r\n" + tabelle, true, u';'},
+        {"LibreOffice, quoted and padded", "\"sep=;\";;;\r\n" + tabelle, true, u';'},
+        {"padded", "sep=;;;;\n" + tabelle, true, u';'},
+        {"after a UTF-8 mark, quoted", "\xEF\xBB\xBF\"sep=,\",,\r\n" + komma, true, u','},
+        {"UTF-16, tab", Utf16Datei(u"\"sep=\t\"\t\t\r\nBezeichnung\tOrt\r\n\tPirna\r\n"), true,
+         u'\t'},
+        {"a cell that only looks like one", "\"sep=;\";Ort\r\n" + tabelle, false, u';'},
+    };
+    for (const SepFall& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        const TTabelle gelesen = Gelesen(fall.Bytes);
+        EXPECT_EQ(gelesen.SepZeile, fall.SepZeile);
+        if (!fall.SepZeile) {
+            EXPECT_EQ(Texte(gelesen).size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(gelesen.Trennzeichen, fall.Trennzeichen);
+        EXPECT_EQ(Texte(gelesen),
+                  std::vector<std::u16string>{u"Zeile 2 (in LibreOffice 3), Spalte „Bezeichnung“: "
+                                              u"Keine Geländebezeichnung gewählt!"});
+        EXPECT_EQ(gelesen.Probleme[0].Zeile, 2);
+    }
+    // Without a sep line the row reads as before.
+    EXPECT_EQ(Texte(Gelesen(tabelle)),
+              std::vector<std::u16string>{
+                  u"Zeile 2, Spalte „Bezeichnung“: Keine Geländebezeichnung gewählt!"});
+}
+
+// ---- Headings ----
+
+TEST(TabelleKopfTest, MatchesTheWindowsLabelsParenthesesAndColonsIncluded) {
+    const TTabelle modell = Gelesen(
+        "Bezeichnung:;Modell Typen:;Motor Typen:;Gewichtsklasse:;Frequenz:;Kanal:;Pilotenname:;"
+        "Pilot hat Schulungsnachweis;Einzelflugerfassung (Timer)\r\n"
+        "ASW;Segler;Ohne;bis 2kg;35MHz;7;Max;ja;ja\r\n");
+    ASSERT_EQ(modell.Zeilen.size(), 1u);
+    EXPECT_TRUE(modell.NichtVerwendet.empty());
+    EXPECT_EQ(modell.Zeilen[0].Payload, u"Timer#M1;E0;G1;F1;K7;SMax;BASW;N1;");
+    const TTabelle server = Gelesen("SFTP Server:;SFTP Benutzer:;SFTP Passwort:;SFTP Port:;SFTP "
+                                    "Verzeichnis:;ist FTP Gastzugang für Heute\r\n"
+                                    "h;u;pw;2222;/log;ja\r\n");
+    ASSERT_EQ(server.Zeilen.size(), 1u);
+    EXPECT_TRUE(server.NichtVerwendet.empty());
+    EXPECT_EQ(server.Zeilen[0].Ftp.FtpPort, u"2222");
+    EXPECT_EQ(server.Zeilen[0].Ftp.FtpVerzeichnis, u"/log");
+    EXPECT_TRUE(server.Zeilen[0].Ftp.FtpGastZugang);
+}
+
+TEST(TabelleKopfTest, MatchesHeadingsAndValuesWrittenDecomposedAsOnAMac) {
+    // "Gela\u0308nde": the a and its diaeresis as two characters.
+    const TTabelle tabelle = Gelesen("Gela\xCC\x88nde Bezeichnung;Stra\xC3\x9F"
+                                     "e;La\xCC\x88ngengrad;Breitengrad\r\n"
+                                     "Hu\xCC\x88gel;Weg 1;13,5;51\r\n");
+    ASSERT_EQ(tabelle.Zeilen.size(), 1u);
+    EXPECT_TRUE(tabelle.NichtVerwendet.empty());
+    EXPECT_EQ(tabelle.Zeilen[0].Payload, u"Gelaende#Hu\u0308gel;Weg 1;;;51,000000;13,500000");
+    // A heading with an umlaut that the key spells out, and a check box read after composing.
+    const TTabelle modell =
+        Gelesen("Modell Typen;Motor Typen;Einzelflugerfassung;Zusatz\r\nSegler;Ohne;WAHR;\r\n");
+    ASSERT_EQ(modell.Zeilen.size(), 1u);
+
+    const std::pair<std::u16string, std::u16string> faelle[] = {
+        {u"a\u0308", u"ä"},
+        {u"U\u0308ber", u"Über"},
+        {u"A\u030Angstro\u0308m", u"Ångström"},
+        {u"c\u030Cz\u0307g\u0306", u"čżğ"},
+        {u"e\u0301\u0301", u"é\u0301"},   // one mark per letter
+        {u"\u0308a", u"\u0308a"},         // a mark with nothing before it stays
+        {u"x\u0308", u"x\u0308"},         // no precomposed x with diaeresis
+        {u"Stra\u00DFe", u"Stra\u00DFe"}, // ß has no decomposition
+    };
+    for (const auto& [zerlegt, zusammen] : faelle)
+        EXPECT_EQ(Komponiert(zerlegt), zusammen) << Shown(zerlegt);
+}
+
+struct ExtraFall {
+    const char* Name;
+    std::string Bytes;
+    TPayloadArt Art;
+    std::vector<std::u16string> NichtVerwendet;
+};
+
+TEST(TabelleKopfTest, IgnoresExtraColumnsWholeAndNamesThem) {
+    const ExtraFall faelle[] = {
+        {"an unknown column",
+         "Bezeichnung;Telefon\r\nPlatz;#NAME?\r\n",
+         TPayloadArt::paGelaende,
+         {u"Telefon"}},
+        {"a model column in a site table",
+         "Bezeichnung;Kanal;Ort;Mitglied seit\r\nPlatz;1,00E+05;Pirna;\"zwei\nZeilen\"\r\n",
+         TPayloadArt::paGelaende,
+         {u"Kanal", u"Mitglied seit"}},
+        {"a site column in a model table",
+         "Pilotenname;Modell Typen;Motor Typen;Straße;Latitude\r\nMax;Segler;Ohne;\x01;52°31'N\r\n",
+         TPayloadArt::paModell,
+         {u"Straße", u"Latitude"}},
+        {"an extra heading twice, and one too long to quote whole",
+         "Notiz;Bezeichnung;Notiz;" + std::string(45, 'N') + "\r\nx;Platz;y;z\r\n",
+         TPayloadArt::paGelaende,
+         {u"Notiz", u"Notiz", std::u16string(40, u'N') + u"…"}},
+    };
+    for (const ExtraFall& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        const TTabelle tabelle = Gelesen(fall.Bytes);
+        EXPECT_TRUE(tabelle.Lesbar);
+        EXPECT_EQ(tabelle.Art, fall.Art);
+        EXPECT_EQ(tabelle.NichtVerwendet, fall.NichtVerwendet);
+        EXPECT_EQ(tabelle.Zeilen.size(), 1u);
+        EXPECT_TRUE(tabelle.Probleme.empty()) << Shown(tabelle.Probleme[0].Text);
+    }
+    // A cell under no heading at all is still a mistake of its row.
+    EXPECT_EQ(Texte(Gelesen("Bezeichnung;;Telefon\r\nPlatz;x;0351\r\n")),
+              std::vector<std::u16string>{
+                  u"Zeile 2: Die Spalte B hat keine Überschrift, aber einen Wert."});
+}
+
+// ---- Damage a spreadsheet does ----
+
+struct SchadenFall {
+    const char* Name;
+    std::string Bytes;   // one data row, in row 2
+    bool Durch;          // the row still gives a code
+    std::u16string Text; // its one problem or hint; empty: none
+};
+
+TEST(TabelleSchadenTest, NamesTheDamageOfACellAsARowProblemOrAHint) {
+    const std::string site = "Bezeichnung;Plz;Ort;Latitude;Longitude;Zusatz\r\n";
+    const std::string ftp = "Server;Benutzer;Passwort;Port;Bezeichnung;Plz;Latitude\r\n";
+    const std::string modell = "Modell Typen;Motor Typen;Kanal;Pilotenname\r\n";
+    const std::u16string koordinate =
+        u" ist keine lesbare Zahl; erlaubt sind Ziffern mit höchstens einem Dezimalzeichen („.“ "
+        u"oder „,“) und einem Vorzeichen, ohne Tausenderpunkte, Grad, Minuten oder Exponent, "
+        u"z. B. „51,0504“ oder „-0,5“.";
+    const std::u16string tausender = u". Eine Tabellenkalkulation mit deutschem Zahlenformat liest "
+                                     u"„52.123“ als 52123: Bitte die Spalte als Text formatieren "
+                                     u"und den Eintrag erneut eingeben.";
+    const std::u16string formel =
+        u" statt eines Eintrags. Bitte die Zelle berichtigen; ein Eintrag, der mit „=“, „+“ oder "
+        u"„-“ beginnt, gilt als Formel: die Spalte als Text formatieren und den Eintrag erneut "
+        u"eingeben.";
+    const std::u16string zahl = u" ist eine Zahl in wissenschaftlicher Schreibweise: die "
+                                u"Tabellenkalkulation hat den Eintrag in eine Zahl verwandelt. "
+                                u"Bitte die Spalte als Text formatieren und den Eintrag erneut "
+                                u"eingeben.";
+    const std::u16string plz = u"; eine deutsche Postleitzahl hat 5. Die Tabellenkalkulation hat "
+                               u"wohl die führende Null entfernt: die Spalte als Text formatieren "
+                               u"und die Postleitzahl mit der Null eingeben.";
+    const std::u16string fragezeichen =
+        u" ein „?“ vor einem Buchstaben: beim Speichern als „CSV (Trennzeichen-getrennt)“ ersetzt "
+        u"die Tabellenkalkulation Zeichen, die Windows-1252 nicht kennt, durch „?“. Bitte prüfen; "
+        u"die Tabelle als „CSV UTF-8“ gespeichert behält sie.";
+    const SchadenFall faelle[] = {
+        // Coordinates: the form and the range.
+        {"latitude without its decimal point", site + "P;;;52123;;\r\n", false,
+         u"Zeile 2, Spalte „Latitude“: „52123“ liegt nicht zwischen −90 und 90" + tausender},
+        {"longitude without its decimal point", site + "P;;;;9165;\r\n", false,
+         u"Zeile 2, Spalte „Longitude“: „9165“ liegt nicht zwischen −180 und 180" + tausender},
+        {"thousands separator", site + "P;;;1.234,5;;\r\n", false,
+         u"Zeile 2, Spalte „Latitude“: „1.234,5“" + koordinate},
+        {"degrees and minutes", site + "P;;;52°31'N;;\r\n", false,
+         u"Zeile 2, Spalte „Latitude“: „52°31'N“" + koordinate},
+        {"exponent", site + "P;;;;1e1;\r\n", false,
+         u"Zeile 2, Spalte „Longitude“: „1e1“" + koordinate},
+        {"the edges and both marks", site + "P;;;-90;+180,0;\r\n", true, u""},
+        {"a coordinate in a server table is never quoted", ftp + "h;u;pw;22;P;;52123\r\n", false,
+         u"Zeile 2, Spalte „Latitude“: Der Eintrag liegt nicht zwischen −90 und 90" + tausender},
+        // Error values, quoted except where a password may stand.
+        {"error value", site + "P;;#NAME?;;;\r\n", false,
+         u"Zeile 2, Spalte „Ort“: Die Zelle enthält den Fehlerwert „#NAME?“ der "
+         u"Tabellenkalkulation" +
+             formel},
+        {"German Excel's error value in a drop-down", modell + "#NV;Ohne;;\r\n", false,
+         u"Zeile 2, Spalte „Modell Typen“: Die Zelle enthält den Fehlerwert „#NV“ der "
+         u"Tabellenkalkulation" +
+             formel},
+        {"a column too narrow", site + "###;;;;;\r\n", false,
+         u"Zeile 2, Spalte „Bezeichnung“: Die Zelle enthält den Fehlerwert „###“ der "
+         u"Tabellenkalkulation" +
+             formel},
+        {"LibreOffice's error code", site + "P;;;;;Err:502\r\n", false,
+         u"Zeile 2, Spalte „Zusatz“: Die Zelle enthält den Fehlerwert „Err:502“ der "
+         u"Tabellenkalkulation" +
+             formel},
+        {"password as an error value", ftp + "h;u;#NAME?;22;P;;\r\n", false,
+         u"Zeile 2, Spalte „Passwort“: Die Zelle enthält einen Fehlerwert der "
+         u"Tabellenkalkulation" +
+             formel},
+        // Entries a spreadsheet turned into numbers.
+        {"scientific notation in a text", site + "P;;;;;1,00E+05\r\n", false,
+         u"Zeile 2, Spalte „Zusatz“: „1,00E+05“" + zahl},
+        {"scientific notation in a channel", modell + "Segler;Ohne;-2,5E-03;\r\n", false,
+         u"Zeile 2, Spalte „Kanal“: „-2,5E-03“" + zahl},
+        {"scientific notation in a password", ftp + "h;u;1E+017;22;P;;\r\n", false,
+         u"Zeile 2, Spalte „Passwort“: Der Eintrag" + zahl},
+        // Hints: the row passes.
+        {"post code without its leading zero", site + "P;1067;;;;\r\n", true,
+         u"Zeile 2, Spalte „Plz“: Hinweis: „1067“ hat nur 4 Ziffern" + plz},
+        {"post code of one digit", site + "P;1;;;;\r\n", true,
+         u"Zeile 2, Spalte „Plz“: Hinweis: „1“ hat nur 1 Ziffer" + plz},
+        {"post code in a server table", ftp + "h;u;pw;22;P;815;\r\n", true,
+         u"Zeile 2, Spalte „Plz“: Hinweis: Die Postleitzahl hat nur 3 Ziffern" + plz},
+        {"password of digits only", ftp + "h;u;815;22;P;;\r\n", true,
+         u"Zeile 2, Spalte „Passwort“: Hinweis: Das Passwort besteht nur aus Ziffern; eine "
+         u"Tabellenkalkulation nimmt es als Zahl und entfernt führende Nullen. Bitte prüfen; "
+         u"damit es erhalten bleibt, die Spalte als Text formatieren und das Passwort erneut "
+         u"eingeben."},
+        {"a character lost in Windows-1252", site + "Flugfeld ?elta;;;;;\r\n", true,
+         u"Zeile 2, Spalte „Bezeichnung“: Hinweis: „Flugfeld ?elta“ enthält" + fragezeichen},
+        {"a question mark ending a word", site + "Wohin?;;;;;Wer? Wo?\r\n", true, u""},
+        {"a question mark in UTF-8 text", site + "Flugfeld ?elta;;Görlitz;;;\r\n", true, u""},
+        // What a spreadsheet keeps as it was.
+        {"port and channel", ftp + "h;u;pw;21;P;01067;\r\n", true, u""},
+        {"a channel of one digit", modell + "Segler;Ohne;7;\r\n", true, u""},
+    };
+    for (const SchadenFall& fall : faelle) {
+        SCOPED_TRACE(fall.Name);
+        const TTabelle tabelle = Gelesen(fall.Bytes);
+        EXPECT_TRUE(tabelle.Lesbar);
+        EXPECT_EQ(tabelle.Zeilen.size(), fall.Durch ? 1u : 0u);
+        if (fall.Text.empty()) {
+            EXPECT_TRUE(tabelle.Probleme.empty()) << Shown(tabelle.Probleme[0].Text);
+            continue;
+        }
+        ASSERT_EQ(tabelle.Probleme.size(), 1u);
+        EXPECT_EQ(tabelle.Probleme[0].Text, fall.Text) << Shown(tabelle.Probleme[0].Text);
+        EXPECT_EQ(tabelle.Probleme[0].Hinweis, fall.Durch);
+        EXPECT_EQ(tabelle.Probleme[0].Zeile, 2);
+    }
+}
+
+TEST(TabelleSchadenTest, KnowsTheFormsOfErrorValuesAndNumbers) {
+    for (const std::u16string_view wert :
+         {u"#NAME?", u"#WERT!", u"#BEZUG!", u"#DIV/0!", u"#NV", u"#N/A", u"#VALUE!", u"#REF!",
+          u"#NULL!", u"#NUM!", u"#ZAHL!", u"#LEER!", u"#GETTING_DATA", u"#ÜBERLAUF!", u"#",
+          u"########", u"Err:502", u"Fehler:504", u" #name? "})
+        EXPECT_TRUE(IstFehlerwert(wert)) << Shown(std::u16string(wert));
+    for (const std::u16string_view wert :
+         {u"", u"#1", u"#Halle 2", u"C#", u"Err:", u"Err:50a", u"Fehler: 5", u"NAME?"})
+        EXPECT_FALSE(IstFehlerwert(wert)) << Shown(std::u16string(wert));
+    for (const std::u16string_view wert :
+         {u"1,00E+05", u"1.5E+10", u"1e5", u"-2,5E-03", u"1E+017", u"+3,E7"})
+        EXPECT_TRUE(IstWissenschaftlicheZahl(wert)) << Shown(std::u16string(wert));
+    for (const std::u16string_view wert :
+         {u"", u"E5", u"1E", u"1e+", u"ASW 1E5", u"1,2,3E4", u"F1E2", u"100000", u"1E5x"})
+        EXPECT_FALSE(IstWissenschaftlicheZahl(wert)) << Shown(std::u16string(wert));
+    const std::pair<std::u16string_view, TKoordinatenBefund> koordinaten[] = {
+        {u"", TKoordinatenBefund::Gut},
+        {u" 51,0504 ", TKoordinatenBefund::Gut},
+        {u"-0.5", TKoordinatenBefund::Gut},
+        {u",5", TKoordinatenBefund::Gut},
+        {u"90", TKoordinatenBefund::Gut},
+        {u"90,0001", TKoordinatenBefund::AusserhalbBereich},
+        {u"-52123", TKoordinatenBefund::AusserhalbBereich},
+        {u"99999999999999999999999999999999999999", TKoordinatenBefund::AusserhalbBereich},
+        {u"-", TKoordinatenBefund::KeineZahl},
+        {u"1.234,5", TKoordinatenBefund::KeineZahl},
+        {u"52 31", TKoordinatenBefund::KeineZahl},
+        {u"--5", TKoordinatenBefund::KeineZahl},
+        {u"5E1", TKoordinatenBefund::KeineZahl},
+    };
+    for (const auto& [wert, befund] : koordinaten)
+        EXPECT_EQ(KoordinateGeprueft(wert, 90.0), befund) << Shown(std::u16string(wert));
+}
+
+TEST(TabelleSchadenTest, AHintNeverRefusesItsRowAndSitsBesideTheRowsProblems) {
+    const TTabelle tabelle = Gelesen("Server;Benutzer;Passwort;Port;Bezeichnung;Plz\r\n"
+                                     "h;;0042;22;P;1067\r\n"
+                                     "h;u;0042;22;P;1067\r\n");
+    ASSERT_EQ(tabelle.Zeilen.size(), 1u);
+    EXPECT_EQ(tabelle.Zeilen[0].Zeile, 3);
+    ASSERT_EQ(tabelle.Probleme.size(), 5u);
+    const bool hinweise[] = {false, true, true, true, true};
+    for (std::size_t i = 0; i < tabelle.Probleme.size(); ++i) {
+        EXPECT_EQ(tabelle.Probleme[i].Hinweis, hinweise[i]) << i;
+        EXPECT_EQ(tabelle.Probleme[i].Text.find(u"0042"), std::u16string::npos);
+    }
+    EXPECT_EQ(tabelle.Probleme[0].Spalte, u"Benutzer");
+    EXPECT_EQ(tabelle.Probleme[1].Spalte, u"Passwort");
+    EXPECT_EQ(tabelle.Probleme[2].Spalte, u"Plz");
+}
+
+// ---- A spreadsheet's cells ----
+
+using TGitter = std::vector<std::vector<std::u16string>>;
+
+// The grid as a CSV file that quotes every cell.
+std::string AlsCsv(const TGitter& gitter) {
+    std::u16string text;
+    for (const std::vector<std::u16string>& zeile : gitter) {
+        for (std::size_t i = 0; i < zeile.size(); ++i) {
+            if (i > 0)
+                text += u';';
+            std::u16string zelle = zeile[i];
+            utf16::ReplaceAll(zelle, u"\"", u"\"\"");
+            text += u"\"" + zelle + u"\"";
+        }
+        text += u"\r\n";
+    }
+    std::string bytes = "\xEF\xBB\xBF";
+    utf16::AppendUtf8(bytes, text);
+    return bytes;
+}
+
+TEST(TabelleZellenTest, ReadsASheetsCellsByTheRulesOfACsvFile) {
+    const TGitter gitter = {
+        {},
+        {u"Bezeichnung", u"Modell Typen", u"Motor Typen", u"Kanal", u"Pilotenname", u"Telefon",
+         u"Zusatz", u""},
+        {u"ASW \"28\"", u"Segler", u"Ohne", u"7", u"Max", u"0351", u"Halle; Tor \"2\"", u""},
+        {u"", u"", u""},
+        {u"Heli", u"Hubschrauber", u"Elektrisch", u"#NAME?", u"Erika"},
+        {u"Rakete", u"Rakete", u"Raketenantrieb", u"1,00E+05", u"Max\nMuster"},
+        {u"Easy", u"Segler", u"Elektrisch", u"", u"", u"", u"", u"", u"zu viel"},
+    };
+    const TTabelle zellen = LeseTabellenZellen(gitter, TTabellenKodierung::Xlsx, Heute, u',');
+    EXPECT_TRUE(zellen.Lesbar);
+    EXPECT_EQ(zellen.Kodierung, TTabellenKodierung::Xlsx);
+    EXPECT_FALSE(zellen.SepZeile);
+    EXPECT_EQ(zellen.Art, TPayloadArt::paModell);
+    EXPECT_EQ(zellen.Datenzeilen, 4);
+    EXPECT_EQ(zellen.NichtVerwendet, std::vector<std::u16string>{u"Telefon"});
+    ASSERT_EQ(zellen.Zeilen.size(), 1u);
+    EXPECT_EQ(zellen.Zeilen[0].Zeile, 3);
+    EXPECT_EQ(zellen.Zeilen[0].Modell.ModellBezeichnung, u"ASW \"28\"");
+    EXPECT_EQ(zellen.Zeilen[0].Zusatz, u"Halle; Tor \"2\"");
+    const std::vector<std::u16string> erwartet = {
+        u"Zeile 5, Spalte „Kanal“: Die Zelle enthält den Fehlerwert „#NAME?“ der "
+        u"Tabellenkalkulation statt eines Eintrags. Bitte die Zelle berichtigen; ein Eintrag, der "
+        u"mit „=“, „+“ oder „-“ beginnt, gilt als Formel: die Spalte als Text formatieren und den "
+        u"Eintrag erneut eingeben.",
+        u"Zeile 6, Spalte „Pilotenname“: Ein Zeilenumbruch im Feld ist nicht erlaubt.",
+        u"Zeile 7: Die Zeile hat mehr Werte als die Kopfzeile Spalten.",
+    };
+    EXPECT_EQ(Texte(zellen), erwartet);
+
+    // The same cells written as CSV read the same.
+    const TTabelle csv = Gelesen(AlsCsv(gitter));
+    EXPECT_EQ(Texte(csv), erwartet);
+    ASSERT_EQ(csv.Zeilen.size(), 1u);
+    EXPECT_EQ(csv.Zeilen[0].Payload, zellen.Zeilen[0].Payload);
+    EXPECT_EQ(csv.NichtVerwendet, zellen.NichtVerwendet);
+}
+
+TEST(TabelleZellenTest, SkipsASepLineKeptAsRowOneAndHoldsTheLimits) {
+    const TTabelle sep = LeseTabellenZellen({{u"sep=;"}, {u"Bezeichnung", u"Ort"}, {u"", u"Pirna"}},
+                                            TTabellenKodierung::Ods, Heute, u',');
+    EXPECT_EQ(sep.Kodierung, TTabellenKodierung::Ods);
+    EXPECT_FALSE(sep.SepZeile); // a sheet shows the same numbers in Excel and LibreOffice
+    EXPECT_EQ(Texte(sep), std::vector<std::u16string>{u"Zeile 3, Spalte „Bezeichnung“: Keine "
+                                                      u"Geländebezeichnung gewählt!"});
+
+    EXPECT_EQ(Texte(LeseTabellenZellen({}, TTabellenKodierung::Xlsx, Heute, u',')),
+              std::vector<std::u16string>{u"Die Datei ist leer."});
+
+    TGitter breit = {std::vector<std::u16string>(65, u"Ort")};
+    breit[0][0] = u"Bezeichnung";
+    EXPECT_EQ(Texte(LeseTabellenZellen(breit, TTabellenKodierung::Xlsx, Heute, u',')),
+              std::vector<std::u16string>{u"Zeile 1: Die Kopfzeile hat mehr als 64 Spalten."});
+
+    TGitter lang = {{u"Bezeichnung"}};
+    lang.resize(MaxTabellenZeilen + 1, {u"Platz"});
+    const TTabelle meiste = LeseTabellenZellen(lang, TTabellenKodierung::Xlsx, Heute, u',');
+    EXPECT_EQ(meiste.Zeilen.size(), static_cast<std::size_t>(MaxTabellenZeilen));
+    lang.push_back({});
+    lang.push_back({u"Platz"});
+    const TTabelle zuViele = LeseTabellenZellen(lang, TTabellenKodierung::Xlsx, Heute, u',');
+    EXPECT_FALSE(zuViele.Lesbar);
+    EXPECT_EQ(Texte(zuViele),
+              std::vector<std::u16string>{u"Zeile 10003: Die Tabelle hat mehr als 10000 "
+                                          u"Datenzeilen; bitte auf mehrere Dateien aufteilen."});
 }
 
 } // namespace
