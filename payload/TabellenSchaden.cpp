@@ -81,12 +81,15 @@ bool IstWissenschaftlicheZahl(std::u16string_view zelle) {
         ++pos;
         Ziffern(text, pos);
     }
-    if (pos >= text.size() || (text[pos] != u'E' && text[pos] != u'e'))
+    // Spreadsheets write "E", a sign and two digits or more; a user's own "1e5" in a text cell
+    // is what was typed and must stay possible.
+    if (pos >= text.size() || text[pos] != u'E')
         return false;
     ++pos;
-    if (pos < text.size() && (text[pos] == u'-' || text[pos] == u'+'))
-        ++pos;
-    return Ziffern(text, pos) > 0 && pos == text.size();
+    if (pos >= text.size() || (text[pos] != u'-' && text[pos] != u'+'))
+        return false;
+    ++pos;
+    return Ziffern(text, pos) >= 2 && pos == text.size();
 }
 
 TKoordinatenBefund KoordinateGeprueft(std::u16string_view zelle, double grenze) {

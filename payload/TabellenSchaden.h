@@ -12,8 +12,8 @@
 // (a column too narrow for its number).
 bool IstFehlerwert(std::u16string_view zelle);
 
-// A number in scientific notation, as a spreadsheet writes a long number it took for a value:
-// "1,00E+05", "1.5E+10", "1e5", "-2,5E-03".
+// A number in scientific notation, as a spreadsheet writes a number it took an entry for:
+// "1,00E+05", "1.5E+10", "1E+017", "-2,5E-03" (upper-case "E", a sign, two digits or more).
 bool IstWissenschaftlicheZahl(std::u16string_view zelle);
 
 enum class TKoordinatenBefund : uint8_t { Gut, KeineZahl, AusserhalbBereich };

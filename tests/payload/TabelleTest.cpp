@@ -941,10 +941,12 @@ TEST(TabelleSchadenTest, KnowsTheFormsOfErrorValuesAndNumbers) {
          {u"", u"#1", u"#Halle 2", u"C#", u"Err:", u"Err:50a", u"Fehler: 5", u"NAME?"})
         EXPECT_FALSE(IstFehlerwert(wert)) << Shown(std::u16string(wert));
     for (const std::u16string_view wert :
-         {u"1,00E+05", u"1.5E+10", u"1e5", u"-2,5E-03", u"1E+017", u"+3,E7"})
+         {u"1,00E+05", u"1.5E+10", u"1E+05", u"-2,5E-03", u"1E+017", u"+3,E+07"})
         EXPECT_TRUE(IstWissenschaftlicheZahl(wert)) << Shown(std::u16string(wert));
+    // The last four typed so into a text cell: kept as typed.
     for (const std::u16string_view wert :
-         {u"", u"E5", u"1E", u"1e+", u"ASW 1E5", u"1,2,3E4", u"F1E2", u"100000", u"1E5x"})
+         {u"", u"E5", u"1E", u"1e+", u"ASW 1E5", u"1,2,3E4", u"F1E2", u"100000", u"1E5x", u"1e5",
+          u"1e+05", u"1E5", u"1E+5"})
         EXPECT_FALSE(IstWissenschaftlicheZahl(wert)) << Shown(std::u16string(wert));
     const std::pair<std::u16string_view, TKoordinatenBefund> koordinaten[] = {
         {u"", TKoordinatenBefund::Gut},
