@@ -47,8 +47,8 @@ QStringList Texte(const std::vector<std::u16string>& texte) {
 QString ProblemZeile(const TTabellenProblem& problem) {
     return QStringLiteral("%1|%2|%3|%4")
         .arg(problem.Zeile)
-        .arg(Text(problem.Spalte), problem.Hinweis ? QStringLiteral("Hinweis")
-                                                   : QStringLiteral("Problem"),
+        .arg(Text(problem.Spalte),
+             problem.Hinweis ? QStringLiteral("Hinweis") : QStringLiteral("Problem"),
              Text(problem.Text));
 }
 
@@ -65,12 +65,23 @@ QStringList ProblemZeilen(const std::vector<TTabellenProblem>& probleme) {
 QString ZeilenInhalt(const TTabellenZeile& zeile) {
     const TGelaendeFelder& g = zeile.Gelaende;
     const TFtpFelder& f = zeile.Ftp;
-    return QStringList{QString::number(zeile.Zeile), Text(f.FtpServer), Text(f.FtpBenutzer),
-                       Text(f.FtpPasswort), Text(f.FtpPort), Text(f.FtpVerzeichnis),
-                       Text(g.Ortsbezeichnung), Text(g.OrtStrasse), Text(g.OrtPlz),
-                       Text(g.OrtOrt), Text(g.Latitude), Text(g.Longitude),
-                       Text(zeile.Modell.ModellBezeichnung), Text(zeile.Modell.Kanal),
-                       Text(zeile.Modell.Pilotenname), Text(zeile.Zusatz), Text(zeile.Payload)}
+    return QStringList{QString::number(zeile.Zeile),
+                       Text(f.FtpServer),
+                       Text(f.FtpBenutzer),
+                       Text(f.FtpPasswort),
+                       Text(f.FtpPort),
+                       Text(f.FtpVerzeichnis),
+                       Text(g.Ortsbezeichnung),
+                       Text(g.OrtStrasse),
+                       Text(g.OrtPlz),
+                       Text(g.OrtOrt),
+                       Text(g.Latitude),
+                       Text(g.Longitude),
+                       Text(zeile.Modell.ModellBezeichnung),
+                       Text(zeile.Modell.Kanal),
+                       Text(zeile.Modell.Pilotenname),
+                       Text(zeile.Zusatz),
+                       Text(zeile.Payload)}
         .join(u'|');
 }
 
@@ -221,6 +232,8 @@ void TestTabellenWege::sameSheetEveryWay() {
     QCOMPARE(Texte(tabelle.NichtVerwendet), nichtVerwendet);
     QCOMPARE(tabelle.Zeilen.size(), sauber.Zeilen.size());
 
+    // Labels and pages, not cells: a workbook's number cell holds 51.0504 where the CSV says
+    // "51,050400", and the payload is the same.
     QList<QImage> seitenBilder[2];
     const TTabelle* tabellen[2] = {&sauber, &tabelle};
     QStringList etiketten[2];
@@ -228,8 +241,6 @@ void TestTabellenWege::sameSheetEveryWay() {
         const TQrSammeldruck druck = QrSammeldruckAus(*tabellen[i], &bogen, kHeuteQ, kDezimal);
         QCOMPARE(QrProblemTexte(druck.Probleme), QStringList());
         for (const TQrSammelZeile& zeile : druck.Zeilen) {
-            // A workbook's number cell holds 51.0504 where the CSV says "51,050400": the
-            // payload is the same.
             etiketten[i] << EtikettText(zeile);
         }
         const TQrBogenAuftrag auftrag = QrBogenAuftrag(druck.Zeilen, bogen, {});
@@ -397,15 +408,12 @@ void TestTabellenWege::damageNamed_data() {
     // What any file says about rows 4, 7, 8 and 9: the digits that are left still read.
     const QStringList verluste = {Erwartet(7, plz, Plz(4)), Erwartet(8, plz, Plz(2)),
                                   Erwartet(9, pw, kNurZiffern)};
-    const QStringList arbeitsmappe = QStringList{Erwartet(3, breite, kBreite),
-                                                 Erwartet(4, pw, kNurZiffern),
-                                                 Erwartet(5, pw, kFehlerwert),
-                                                 Erwartet(6, pw, kNurZiffern)} +
-                                     verluste;
-    const QStringList csv = QStringList{Erwartet(3, breite, kBreite),
-                                        Erwartet(4, pw, kNurZiffern),
-                                        Erwartet(5, pw, kFehlerwert),
-                                        Erwartet(6, pw, kExponent)} +
+    const QStringList arbeitsmappe =
+        QStringList{Erwartet(3, breite, kBreite), Erwartet(4, pw, kNurZiffern),
+                    Erwartet(5, pw, kFehlerwert), Erwartet(6, pw, kNurZiffern)} +
+        verluste;
+    const QStringList csv = QStringList{Erwartet(3, breite, kBreite), Erwartet(4, pw, kNurZiffern),
+                                        Erwartet(5, pw, kFehlerwert), Erwartet(6, pw, kExponent)} +
                             verluste;
 
     // As typed, before Calc: "0815", "0021" and "07" deserve their hints anyway, "=Start123"
@@ -417,8 +425,8 @@ void TestTabellenWege::damageNamed_data() {
                                << QList<int>{2, 3, 4, 5, 6, 7, 8, 9};
     QTest::newRow("xlsx") << QStringLiteral("getippt.xlsx") << TTabellenKodierung::Xlsx
                           << arbeitsmappe << QList<int>{2, 4, 6, 7, 8, 9};
-    QTest::newRow("ods") << QStringLiteral("getippt.ods") << TTabellenKodierung::Ods
-                         << arbeitsmappe << QList<int>{2, 4, 6, 7, 8, 9};
+    QTest::newRow("ods") << QStringLiteral("getippt.ods") << TTabellenKodierung::Ods << arbeitsmappe
+                         << QList<int>{2, 4, 6, 7, 8, 9};
     QTest::newRow("CSV ; Windows-1252")
         << QStringLiteral("getippt-1252.csv") << TTabellenKodierung::Windows1252
         << QStringList{Erwartet(2, QStringLiteral("Bezeichnung"), kFragezeichen)} + csv
@@ -472,13 +480,16 @@ void TestTabellenWege::damageNamed() {
 // --- The live run: LibreOffice still makes the checked-in files ---------------------------------
 
 void TestTabellenWege::liveFilesAsCheckedIn_data() {
+    if (!fLive) {
+        QSKIP("runs in app.TabellenWege.LibreOffice");
+    }
     QTest::addColumn<QString>("datei");
     // What make-fixtures.sh makes; the blank workbooks and the CSV files beside are its inputs.
-    for (const QString& name : QDir(QStringLiteral(KVEX_WEGE_DATA))
-                                   .entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.ods"),
-                                               QStringLiteral("leer-*.csv"),
-                                               QStringLiteral("getippt-*.csv")},
-                                              QDir::Files, QDir::Name)) {
+    for (const QString& name :
+         QDir(QStringLiteral(KVEX_WEGE_DATA))
+             .entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.ods"),
+                         QStringLiteral("leer-*.csv"), QStringLiteral("getippt-*.csv")},
+                        QDir::Files, QDir::Name)) {
         if (!name.startsWith(u"leer-") || !name.endsWith(u".xlsx")) {
             QTest::newRow(qPrintable(name)) << name;
         }
@@ -486,9 +497,6 @@ void TestTabellenWege::liveFilesAsCheckedIn_data() {
 }
 
 void TestTabellenWege::liveFilesAsCheckedIn() {
-    if (!fLive) {
-        QSKIP("runs in app.TabellenWege.LibreOffice");
-    }
     QFETCH(QString, datei);
     QFile neu(QDir(fDaten).filePath(datei));
     QFile alt(QStringLiteral(KVEX_WEGE_DATA "/") + datei);
