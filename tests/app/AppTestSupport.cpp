@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -180,6 +182,26 @@ QImage RenderPdf(const QString& pdf, int dpi) {
         return {};
     }
     return QImage(prefix + QStringLiteral(".pgm"));
+}
+
+QList<QImage> RenderPdfPages(const QByteArray& pdf, const QString& folder, int dpi) {
+    const QDir dir(folder);
+    QFile file(dir.filePath(QStringLiteral("seiten.pdf")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) {
+        return {};
+    }
+    file.close();
+    if (!RunTool(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
+                  file.fileName(), dir.filePath(QStringLiteral("seite"))})) {
+        return {};
+    }
+    QList<QImage> pages;
+    for (const QString& name :
+         dir.entryList({QStringLiteral("seite*.pgm")}, QDir::Files, QDir::Name)) {
+        pages << QImage(dir.filePath(name));
+    }
+    return pages;
 }
 
 QImage PictureOf(const QString& text, int side) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,10 @@ bool RunTool(const QString& program, const QStringList& arguments);
 
 // Page 1 of a PDF file as grey pixels at dpi, rendered by poppler's pdftoppm.
 QImage RenderPdf(const QString& pdf, int dpi);
+
+// Every page of a PDF's bytes as grey pixels at dpi, rendered by pdftoppm in folder (a folder
+// of its own: its earlier pages would be taken too); empty when it cannot be rendered.
+QList<QImage> RenderPdfPages(const QByteArray& pdf, const QString& folder, int dpi);
 
 // The window's own picture of a text, side × side pixels; a null image when the text has no
 // symbol.
