@@ -353,11 +353,12 @@ bool HatZeilenumbruch(std::u16string_view zelle) {
 // ---- The formula guard ----
 
 // A spreadsheet opening a CSV file takes a cell beginning with "=", "+", "-" or "@" as a formula
-// (LibreOffice even when the cell is quoted: "=HYPERLINK(…&D2)" becomes a live link), and Excel
-// one beginning with a tab or CR as well. A written cell that would begin so starts with an
-// apostrophe instead: LibreOffice and Excel show "'=…" as text, apostrophe and all, and save it
-// back unchanged, so the reader can take it off again. A text that itself begins with an
-// apostrophe gets one more, so that the apostrophe the reader removes is always the guard.
+// (LibreOffice even when the cell is quoted: "=HYPERLINK(…&D2)" becomes a link carrying D2), and
+// one beginning with a tab or CR may be trimmed first. A written cell that would begin so starts
+// with an apostrophe instead: LibreOffice shows "'=…" as text, apostrophe and all, and saves it
+// back unchanged (CSV, .ods, .xlsx), so the reader can take it off again; quoting alone does not
+// help. A text that itself begins with an apostrophe gets one more, so that the apostrophe the
+// reader removes is always the guard.
 constexpr char16_t Schutzzeichen = u'\'';
 
 bool IstFormelAnfang(char16_t c) {
