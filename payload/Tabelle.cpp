@@ -350,6 +350,52 @@ bool HatZeilenumbruch(std::u16string_view zelle) {
     return zelle.find_first_of(u"\r\n") != std::u16string_view::npos;
 }
 
+// ---- The formula guard ----
+
+// A spreadsheet opening a CSV file takes a cell beginning with "=", "+", "-" or "@" as a formula
+// (LibreOffice even when the cell is quoted: "=HYPERLINK(…&D2)" becomes a link carrying D2), and
+// one beginning with a tab or CR may be trimmed first. A written cell that would begin so starts
+// with an apostrophe instead: LibreOffice shows "'=…" as text, apostrophe and all, and saves it
+// back unchanged (CSV, .ods, .xlsx), so the reader can take it off again; quoting alone does not
+// help. A text that itself begins with an apostrophe gets one more, so that the apostrophe the
+// reader removes is always the guard.
+constexpr char16_t Schutzzeichen = u'\'';
+
+bool IstFormelAnfang(char16_t c) {
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+// "-0.127758", "-0,5", "-12": a spreadsheet keeps a negative number as written, so a longitude
+// west of Greenwich stays a number the user can calculate with. ("+5" would lose its sign.)
+bool IstNegativeZahl(std::u16string_view text) {
+    if (text.size() < 2 || text.front() != u'-')
+        return false;
+    const auto ziffern = [](std::u16string_view teil) {
+        return !teil.empty() && std::all_of(teil.begin(), teil.end(),
+                                            [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    };
+    const std::u16string_view betrag = text.substr(1);
+    const std::size_t komma = betrag.find_first_of(u".,");
+    if (komma == std::u16string_view::npos)
+        return ziffern(betrag);
+    return ziffern(betrag.substr(0, komma)) && ziffern(betrag.substr(komma + 1));
+}
+
+bool BrauchtSchutz(std::u16string_view text) {
+    if (text.empty())
+        return false;
+    return text.front() == Schutzzeichen ||
+           (IstFormelAnfang(text.front()) && !IstNegativeZahl(text));
+}
+
+// A cell as it was before the writer guarded it. A table typed by hand that means "'=x" writes
+// "''=x"; a spreadsheet's own CSV never holds the apostrophe typed before a formula-like text.
+void OhneSchutz(std::u16string& zelle) {
+    if (zelle.size() >= 2 && zelle[0] == Schutzzeichen &&
+        (zelle[1] == Schutzzeichen || IstFormelAnfang(zelle[1])))
+        zelle.erase(0, 1);
+}
+
 // One record as a spreadsheet shows one row. A cell may hold a line break (quoted in a CSV
 // file, Alt+Enter in a sheet); no field can carry one.
 struct TDatensatz {
@@ -1358,6 +1404,8 @@ TTabelle TabelleAus(TTabelle tabelle, TDatensatzQuelle& quelle, bool ohneUnicode
     while (quelle.Naechster(record, kopf.Spalten.size())) {
         if (record.Leer())
             continue;
+        for (std::u16string& zelle : record.Zellen)
+            OhneSchutz(zelle);
         if (++tabelle.Datenzeilen > MaxTabellenZeilen)
             return Abgelehnt(std::move(tabelle),
                              Problem(record.Zeile, kopf.SepZeile, {},
@@ -1538,15 +1586,18 @@ std::string LeereTabelle(TPayloadArt art) {
 
 namespace {
 
-// A cell as a spreadsheet writes it: quoted where a delimiter, a quote or outer blanks would
-// otherwise be lost.
+// A cell as a spreadsheet writes it, never a formula to one (BrauchtSchutz): quoted where a
+// delimiter, a quote or outer blanks would otherwise be lost, and where a spreadsheet whose
+// import also splits at "," or tab would cut a guarded text into an unguarded piece.
 std::u16string Zelle(std::u16string_view text) {
-    const bool quoted = text.find_first_of(u";\"\r\n") != std::u16string_view::npos ||
+    const std::u16string geschuetzt =
+        BrauchtSchutz(text) ? Schutzzeichen + std::u16string(text) : std::u16string(text);
+    const bool quoted = geschuetzt.find_first_of(u";,\t\"\r\n") != std::u16string::npos ||
                         (!text.empty() && (text.front() == u' ' || text.back() == u' '));
     if (!quoted)
-        return std::u16string(text);
+        return geschuetzt;
     std::u16string cell = u"\"";
-    for (const char16_t c : text) {
+    for (const char16_t c : geschuetzt) {
         cell += c;
         if (c == u'"')
             cell += u'"';

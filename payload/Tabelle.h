@@ -30,6 +30,10 @@
 // for FTPS), Verzeichnis "/", Gewichtsklasse "bis 12kg", Frequenz "2.4GHz", unticked. A present
 // but empty Port or Verzeichnis cell is empty, and the builder refuses the row.
 //
+// A cell guarded against formulas by TabellenZeileVon reads as it was: one leading apostrophe is
+// removed where "=", "+", "-", "@", tab, CR or another apostrophe follows it, in any table. A
+// table made by hand that means a text beginning so writes one apostrophe more ("''=x" is "'=x").
+//
 // What a spreadsheet broke refuses the row, named by its cell: an error value ("#NAME?",
 // "#WERT!", "Err:502", "###"), a coordinate that is no plain number (one decimal mark, no
 // thousands separator, degree or exponent) or lies outside ±90 / ±180 ("52123" from "52.123"),
@@ -129,6 +133,10 @@ std::vector<TLeereSpalte> LeereTabellenSpalten(TPayloadArt art);
 // The header line of a kind's table, and the row of a payload read back from a code, cells
 // joined by ";" and quoted where they must be: written as the builders write the payload, with
 // "Gastzugang" ja when the code carries a guest date and "Zusatz" empty (it never travels).
-// Read back by LeseTabelle, the row gives the same payload.
+// No cell is a formula to a spreadsheet opening the file: a text beginning with "=", "+", "-",
+// "@", tab or CR (but not a plain negative number such as "-0,127758", which stays a number), and
+// one beginning with an apostrophe, is written behind an apostrophe; a cell with ";", ",", tab,
+// a quote, a line break or outer blanks is quoted. Read back by LeseTabelle, the row gives the
+// same payload.
 std::u16string TabellenKopf(TPayloadArt art);
 std::u16string TabellenZeileVon(const TGelesenerPayload& payload);
