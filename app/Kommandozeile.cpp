@@ -20,6 +20,11 @@
 #include <algorithm>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 struct TAusgabe {
@@ -56,6 +61,12 @@ bool IstStrom(const QString& path) {
 // value when it cannot be opened.
 std::optional<QByteArray> ReadBounded(const QString& path, qint64 limit) {
     QFile file(path);
+#ifdef Q_OS_WIN
+    if (path == QLatin1String("-")) {
+        // Text mode would turn a picture's CR LF bytes into LF.
+        _setmode(_fileno(stdin), _O_BINARY);
+    }
+#endif
     const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
                                                    : file.open(QIODevice::ReadOnly);
     if (!opened) {
