@@ -6,6 +6,8 @@
 #include "Konsole.h"
 #include "Main.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -23,6 +25,7 @@ class TestCommandLine : public QObject {
     void numbersAsWritten();
     void controlCharactersShown_data();
     void controlCharactersShown();
+    void windowShowsAPastedCodesControlCharacters();
     void sheetNamedShortOrLong_data();
     void sheetNamedShortOrLong();
     void identityMatchesDesktopEntryAndWindow();
@@ -67,8 +70,8 @@ void TestCommandLine::parse_data() {
         << QStringList{"-o", "x.pdf"} << false << 2 << none
         << QStringLiteral("Die Option „-o“ gehört zu einem Befehl wie „--bogen“.");
     QTest::newRow("a command given twice")
-        << QStringList{"--bogen", "a.csv", "--bogen", "b.csv", "-o", "x.pdf"} << false << 2
-        << none << QStringLiteral("Die Option „--bogen“ steht mehr als einmal da.");
+        << QStringList{"--bogen", "a.csv", "--bogen", "b.csv", "-o", "x.pdf"} << false << 2 << none
+        << QStringLiteral("Die Option „--bogen“ steht mehr als einmal da.");
     QTest::newRow("an output given twice under both names")
         << QStringList{"--bogen", "a.csv", "--ausgabe", "a.pdf", "-o", "b.pdf"} << false << 2
         << none << QStringLiteral("Die Option „--ausgabe“ steht mehr als einmal da.");
@@ -135,8 +138,8 @@ void TestCommandLine::numbersAsWritten() {
         ParseCommandLine({"kvex-qr-rozazivazudur", "--pruefen", "t.csv", option, value});
     QVERIFY2(result.ExitCode == (taken ? 0 : 2), qPrintable(result.Error));
     if (!taken) {
-        QVERIFY2(result.Error.contains(QStringLiteral("Der Wert „%1“ von „%2“ ist unzulässig")
-                                           .arg(value, option)),
+        QVERIFY2(result.Error.contains(
+                     QStringLiteral("Der Wert „%1“ von „%2“ ist unzulässig").arg(value, option)),
                  qPrintable(result.Error));
     }
 }
@@ -151,10 +154,10 @@ void TestCommandLine::controlCharactersShown_data() {
     QTest::newRow("tab, line break, carriage return")
         << QStringLiteral("a\tb\nc\rd") << QStringLiteral("a␉b␊c␍d");
     QTest::newRow("NUL and DEL") << QString::fromUtf16(u"a\0b\x7F", 4) << QStringLiteral("a␀b␡");
-    QTest::newRow("C1: CSI and NEL") << QStringLiteral("a\u009B2Jb\u0085")
-                                     << QStringLiteral("a\\u{009B}2Jb\\u{0085}");
-    QTest::newRow("right-to-left override") << QStringLiteral("abc\u202Egnp.exe")
-                                            << QStringLiteral("abc\\u{202E}gnp.exe");
+    QTest::newRow("C1: CSI and NEL")
+        << QStringLiteral("a\u009B2Jb\u0085") << QStringLiteral("a\\u{009B}2Jb\\u{0085}");
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("abc\u202Egnp.exe") << QStringLiteral("abc\\u{202E}gnp.exe");
     QTest::newRow("isolates and marks")
         << QStringLiteral("\u2066a\u2069\u200E\u200F\u061C\u202A")
         << QStringLiteral("\\u{2066}a\\u{2069}\\u{200E}\\u{200F}\\u{061C}\\u{202A}");
@@ -168,6 +171,21 @@ void TestCommandLine::controlCharactersShown() {
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(SichtbarerText(text), shown);
+}
+
+// The same function guards the window: a refused code pasted as text is quoted in the message
+// with its escape sequence and override shown.
+void TestCommandLine::windowShowsAPastedCodesControlCharacters() {
+    TKVEX_QR_RozazivazudurDlg window;
+    QStringList messages;
+    window.SetMessageSink([&messages](const QString& message) { messages << message; });
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("Modell#M\x1b[2J\u202E;E1;G2;F0;K;S;BA;N0;"));
+    auto* paste = window.findChild<QAction*>(QStringLiteral("mnuQrAusZwischenablage"));
+    QVERIFY(paste != nullptr);
+    paste->trigger();
+    QCOMPARE(messages,
+             QStringList{"Im Modell-Code ist \"␛[2J\\u{202E}\" als Modelltyp keine Zahl."});
 }
 
 void TestCommandLine::sheetNamedShortOrLong_data() {
