@@ -56,6 +56,7 @@ QString HelpText() {
                "  --leere-tabelle ART -o DATEI    leere Tabelle (modell, gelaende, server);\n"
                "                                  .xlsx oder ohne Endung: Excel, .csv/.txt: CSV\n"
                "  --lesen BILD …                  QR-Codes aus Bildern als Tabellenzeilen\n"
+               "  (als TABELLE oder BILD liest „-“ die Standardeingabe)\n"
                "\n"
                "Optionen der Befehle:\n"
                "  -o, --ausgabe PFAD        die Datei oder der Ordner, der geschrieben wird\n"
