@@ -2,11 +2,14 @@
 
 #include "FormStyle.h"
 
+#include "Konsole.h"
 #include "QrBogen.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <type_traits>
@@ -53,6 +56,7 @@ QString HelpText() {
                "  --leere-tabelle ART -o DATEI    leere Tabelle (modell, gelaende, server);\n"
                "                                  .xlsx oder ohne Endung: Excel, .csv/.txt: CSV\n"
                "  --lesen BILD …                  QR-Codes aus Bildern als Tabellenzeilen\n"
+               "  (als TABELLE oder BILD liest „-“ die Standardeingabe)\n"
                "\n"
                "Optionen der Befehle:\n"
                "  -o, --ausgabe PFAD        die Datei oder der Ordner, der geschrieben wird\n"
@@ -72,7 +76,7 @@ QString HelpText() {
                "Weitere Optionen:\n"
                "  -h, --help     diese Hilfe anzeigen\n"
                "  -v, --version  die Version anzeigen\n"
-               "Dazu kommen Qts eigene Optionen wie -platform und -style.\n"
+               "Ohne Befehl kommen Qts eigene Optionen wie -platform und -style dazu.\n"
                "\n"
                "Rückgabewerte:\n"
                "  0  fertig (mit --fehlerhafte-auslassen auch, wenn Zeilen ausgelassen wurden)\n"
@@ -86,12 +90,13 @@ TCommandLineResult Refused(const QString& reason) {
     return {false,
             2,
             QString(),
-            QStringLiteral("%1: %2\nEine Übersicht zeigt „%1 --help“.\n").arg(kProgramName, reason),
+            QStringLiteral("%1: %2\nEine Übersicht zeigt „%1 --help“.\n")
+                .arg(kProgramName, SichtbarerText(reason)),
             {}};
 }
 
 // The argument as it was typed for an option QCommandLineParser names without its dashes.
-QString AsTyped(const QStringList& arguments, const QString& name) {
+QString AsTyped(const QStringList& arguments, const QStringList& names) {
     for (const QString& argument : arguments.mid(1)) {
         QString bare = argument.section(QLatin1Char('='), 0, 0);
         if (!bare.startsWith(QLatin1Char('-'))) {
@@ -101,15 +106,23 @@ QString AsTyped(const QStringList& arguments, const QString& name) {
         while (bare.startsWith(QLatin1Char('-'))) {
             bare.remove(0, 1);
         }
-        if (bare == name) {
+        if (names.contains(bare)) {
             return typed;
         }
     }
+    const QString& name = names.constLast();
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
-// A number of millimetres with "," or "." as its mark.
-std::optional<double> Millimetres(QString text) {
+// A number as a person writes it: digits with "," or "." as the mark, a sign where negative
+// values are meant; no exponent, no blanks, no "inf". whole: digits alone.
+std::optional<double> Zahl(QString text, bool whole) {
+    static const QRegularExpression kWhole(QStringLiteral("^[0-9]{1,9}$"));
+    static const QRegularExpression kDecimal(
+        QStringLiteral("^[-+]?([0-9]{1,9}([.,][0-9]*)?|[.,][0-9]+)$"));
+    if (!(whole ? kWhole : kDecimal).match(text).hasMatch()) {
+        return std::nullopt;
+    }
     bool ok = false;
     const double value = text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     return ok && std::isfinite(value) ? std::optional(value) : std::nullopt;
@@ -126,9 +139,9 @@ struct TValueCheck {
             return fallback;
         }
         const QString text = Parser.value(option);
-        const std::optional<double> value = Millimetres(text);
         const bool whole = std::is_integral_v<T>;
-        if (!value || *value < low || *value > high || (whole && *value != std::floor(*value))) {
+        const std::optional<double> value = Zahl(text, whole);
+        if (!value || *value < low || *value > high) {
             Problem = QStringLiteral("Der Wert „%1“ von „--%2“ ist unzulässig: erlaubt ist %3 "
                                      "%4 bis %5%6.")
                           .arg(text, option.names().constLast(),
@@ -179,19 +192,23 @@ TCommandLineResult ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption rahmen(QStringLiteral("rahmen"));
     const QCommandLineOption auslassen(QStringLiteral("fehlerhafte-auslassen"));
     const QCommandLineOption ueberschreiben(QStringLiteral("ueberschreiben"));
-    parser.addOptions({help,   version, bogen,     dateien, pruefen,   leer,          liste,
-                       lesen,  ausgabe, etiketten, start,   kopien,    versatzX,      versatzY,
-                       format, groesse, modul,     rahmen,  auslassen, ueberschreiben});
+    const QList<QCommandLineOption> eigene = {
+        help,   version, bogen,     dateien, pruefen,   leer,          liste,
+        lesen,  ausgabe, etiketten, start,   kopien,    versatzX,      versatzY,
+        format, groesse, modul,     rahmen,  auslassen, ueberschreiben};
+    parser.addOptions(eigene);
+    QList<QCommandLineOption> qtOptions;
     for (const QString& name : kQtValueOptions)
-        parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("wert")));
+        qtOptions << QCommandLineOption(name, QString(), QStringLiteral("wert"));
     for (const QString& name : kQtFlagOptions)
-        parser.addOption(QCommandLineOption(name));
+        qtOptions << QCommandLineOption(name);
+    parser.addOptions(qtOptions);
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
-            return Refused(
-                QStringLiteral("Unbekannte Option „%1“.").arg(AsTyped(arguments, unknown.first())));
+            return Refused(QStringLiteral("Unbekannte Option „%1“.")
+                               .arg(AsTyped(arguments, {unknown.first()})));
         }
         const QString last = arguments.last();
         if (last.startsWith(QLatin1Char('-')) && !last.contains(QLatin1Char('=')))
@@ -203,6 +220,18 @@ TCommandLineResult ParseCommandLine(const QStringList& arguments) {
         return {false, 0, HelpText(), QString(), {}};
     if (parser.isSet(version))
         return {false, 0, VersionLine() + QLatin1Char('\n'), QString(), {}};
+
+    // Given twice, one of the two would be dropped without a word.
+    const QStringList found = parser.optionNames();
+    for (const QCommandLineOption& option : eigene) {
+        const auto count = std::count_if(found.begin(), found.end(), [&](const QString& name) {
+            return option.names().contains(name);
+        });
+        if (count > 1) {
+            return Refused(QStringLiteral("Die Option „%1“ steht mehr als einmal da.")
+                               .arg(AsTyped(arguments, option.names())));
+        }
+    }
 
     TCliAuftrag auftrag;
     const std::pair<const QCommandLineOption*, TCliBefehl> befehle[] = {
@@ -217,6 +246,17 @@ TCommandLineResult ParseCommandLine(const QStringList& arguments) {
             return Refused(QStringLiteral("Es geht nur ein Befehl auf einmal."));
         auftrag.Befehl = befehl;
     }
+    // A command has no window: Qt's options would only steer its platform, and a wrong one
+    // would end the run before it began.
+    if (auftrag.Befehl != TCliBefehl::Keiner) {
+        for (const QCommandLineOption& option : qtOptions) {
+            if (parser.isSet(option)) {
+                return Refused(QStringLiteral("Die Option „%1“ gilt nur für das Fenster, nicht für "
+                                              "einen Befehl.")
+                                   .arg(AsTyped(arguments, option.names())));
+            }
+        }
+    }
     const QStringList positional = parser.positionalArguments();
     if (auftrag.Befehl != TCliBefehl::Lesen && !positional.isEmpty())
         return Refused(QStringLiteral("Unerwartetes Argument „%1“.").arg(positional.first()));
@@ -227,7 +267,7 @@ TCommandLineResult ParseCommandLine(const QStringList& arguments) {
             if (parser.isSet(*option)) {
                 return Refused(QStringLiteral("Die Option „%1“ gehört zu einem Befehl wie "
                                               "„--bogen“.")
-                                   .arg(AsTyped(arguments, option->names().constLast())));
+                                   .arg(AsTyped(arguments, option->names())));
             }
         }
         return {};

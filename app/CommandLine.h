@@ -52,8 +52,9 @@ struct TCommandLineResult {
 QString VersionLine();
 
 // Reads the arguments, the first being the program itself. Qt's own options (-platform, -style
-// and the like) are let through for QApplication. An unknown option (named as typed), a stray
-// argument, a missing or out-of-range value is refused with exit code 2.
+// and the like) are let through for the window's QApplication, and refused with a command. An
+// unknown or repeated option (named as typed), a stray argument, a missing or out-of-range value
+// (a whole number written as digits alone) is refused with exit code 2.
 TCommandLineResult ParseCommandLine(const QStringList& arguments);
 
 // Name, organisation, version and desktop entry on the application object.

@@ -9,14 +9,21 @@
 #include "QrTabellenDatei.h"
 #include "Tabelle.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
 #include <optional>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -25,7 +32,10 @@ struct TAusgabe {
     std::FILE* Err;
 
     void Result(const QString& text) const { KonsoleSchreiben(Out, text); }
-    void Message(const QString& text) const { KonsoleSchreiben(Err, text + QLatin1Char('\n')); }
+    // Messages quote tables, pictures and codes: what would steer the terminal is shown instead.
+    void Message(const QString& text) const {
+        KonsoleSchreiben(Err, SichtbarerText(text) + QLatin1Char('\n'));
+    }
     // Progress only for a person watching: a script's log gets no carriage returns.
     bool Terminal() const { return IstKonsole(Err); }
 };
@@ -38,20 +48,65 @@ QDate Today() {
     return QDate::currentDate();
 }
 
+// "-" and "/dev/stdin" alike: a pipe, a terminal or a device has no size to go by.
+bool IstStrom(const QString& path) {
+    if (path == QLatin1String("-")) {
+        return true;
+    }
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
+// Up to limit + 1 bytes of the file or stream, so that the caller sees when it is larger; no
+// value when it cannot be opened.
+std::optional<QByteArray> ReadBounded(const QString& path, qint64 limit) {
+    QFile file(path);
+#ifdef Q_OS_WIN
+    if (path == QLatin1String("-")) {
+        // Text mode would turn a picture's CR LF bytes into LF.
+        _setmode(_fileno(stdin), _O_BINARY);
+    }
+#endif
+    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                   : file.open(QIODevice::ReadOnly);
+    if (!opened) {
+        return std::nullopt;
+    }
+    // A pipe gives what has arrived so far: read on until it ends or the limit is passed.
+    QByteArray bytes;
+    while (bytes.size() <= limit) {
+        const QByteArray part = file.read(limit + 1 - bytes.size());
+        if (part.isEmpty()) {
+            break;
+        }
+        bytes += part;
+    }
+    return bytes;
+}
+
+// A picture from a stream is held in memory whole, up to this size; a QR picture is far smaller.
+constexpr qint64 kMaxStromBytes = qint64{64} * 1024 * 1024;
+
 // The table read with today's date and the system's decimal mark, or the exit code.
 std::optional<TTabelle> ReadTable(const QString& path, const TAusgabe& io, int* exitCode) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        io.Message(QStringLiteral("Die Tabelle %1 lässt sich nicht lesen (%2).")
-                       .arg(Quoted(path), file.exists() ? QStringLiteral("keine Berechtigung")
-                                                        : QStringLiteral("es gibt sie nicht")));
-        *exitCode = CliDateiFehler;
+    *exitCode = CliDateiFehler;
+    const QFileInfo info(path);
+    if (path != QLatin1String("-") && info.isDir()) {
+        io.Message(QStringLiteral("%1 ist ein Ordner, keine Tabelle.").arg(Quoted(path)));
         return std::nullopt;
     }
     // The reader refuses a larger file; reading all of it first would only cost memory.
-    const QByteArray bytes = file.read(static_cast<qint64>(MaxTabellenBytes) + 1);
+    const std::optional<QByteArray> bytes =
+        ReadBounded(path, static_cast<qint64>(MaxTabellenBytes));
+    if (!bytes) {
+        io.Message(QStringLiteral("Die Tabelle %1 lässt sich nicht lesen (%2).")
+                       .arg(Quoted(path), info.exists() ? QStringLiteral("keine Berechtigung")
+                                                        : QStringLiteral("es gibt sie nicht")));
+        return std::nullopt;
+    }
+    *exitCode = CliFertig;
     const QDate today = Today();
-    return LeseTabellenDatei(bytes, TDatum{today.year(), today.month(), today.day()},
+    return LeseTabellenDatei(*bytes, TDatum{today.year(), today.month(), today.day()},
                              SystemDecimalSeparator());
 }
 
@@ -65,23 +120,12 @@ QString ProblemText(const TTabellenProblem& problem) {
     return text;
 }
 
-// A heading as the table has it, with what would steer a terminal shown as "�".
-QString Visible(const std::u16string& text) {
-    QString visible = QString::fromStdU16String(text);
-    for (QChar& c : visible) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) {
-            c = QChar::ReplacementCharacter;
-        }
-    }
-    return visible;
-}
-
 // The problems, hints among them, and the columns the table has beyond its kind's.
 void ListProblems(const TQrSammeldruck& druck, const TTabelle& tabelle, const TAusgabe& io) {
     if (!tabelle.NichtVerwendet.empty()) {
         QStringList names;
         for (const std::u16string& name : tabelle.NichtVerwendet) {
-            names << Visible(name);
+            names << QString::fromStdU16String(name);
         }
         io.Message(QStringLiteral("Nicht verwendet: ") + names.join(QStringLiteral(", ")));
     }
@@ -284,8 +328,7 @@ int RunLeereTabelle(const TCliAuftrag& auftrag, const TAusgabe& io) {
         return CliDateiFehler;
     }
     const QString failure = WriteQrFileAtomically(
-        auftrag.Ausgabe,
-        LeereTabelleBytes(auftrag.Art, LeereTabelleFormatVon(auftrag.Ausgabe)));
+        auftrag.Ausgabe, LeereTabelleBytes(auftrag.Art, LeereTabelleFormatVon(auftrag.Ausgabe)));
     if (!failure.isEmpty()) {
         io.Message(failure);
         return CliDateiFehler;
@@ -293,14 +336,63 @@ int RunLeereTabelle(const TCliAuftrag& auftrag, const TAusgabe& io) {
     return CliFertig;
 }
 
+// Why path names no picture file at all, or an empty text. The shell passes a pattern that
+// matches nothing as it was typed.
+QString KeinBild(const QString& path) {
+    if (path == QLatin1String("-")) {
+        return {};
+    }
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        return QStringLiteral("Das ist ein Ordner, kein Bild.");
+    }
+    if (info.exists()) {
+        return {};
+    }
+    if (path.contains(QRegularExpression(QStringLiteral("[*?\\[]")))) {
+        return QStringLiteral("Zu diesem Muster gibt es keine Datei.");
+    }
+    return QStringLiteral("Es gibt keine Datei dieses Namens.");
+}
+
+// A picture from a file, or from standard input or another stream read into memory first: the
+// reader needs to seek, and a stream has no size to tell an empty one by.
+TQrSchritt<QImage> LoadPicture(const QString& path) {
+    if (!IstStrom(path)) {
+        return LoadQrPicture(path);
+    }
+    const std::optional<QByteArray> bytes = ReadBounded(path, kMaxStromBytes);
+    if (!bytes) {
+        return {std::nullopt, QStringLiteral("Die Eingabe lässt sich nicht lesen.")};
+    }
+    if (bytes->isEmpty()) {
+        return {std::nullopt, QStringLiteral("Die Eingabe ist leer.")};
+    }
+    if (bytes->size() > kMaxStromBytes) {
+        return {std::nullopt, QStringLiteral("Die Eingabe ist zu groß: höchstens %1 MB werden "
+                                             "gelesen.")
+                                  .arg(kMaxStromBytes / (1024 * 1024))};
+    }
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return LoadQrPicture(buffer);
+}
+
 int RunLesen(const TCliAuftrag& auftrag, const TAusgabe& io) {
     // Each kind's rows under its own header, kinds in the order first met.
     QList<TPayloadArt> arten;
     QList<QStringList> zeilen;
     bool refused = false;
+    bool missing = false;
     for (const QString& path : auftrag.Bilder) {
         const QString name = QDir::toNativeSeparators(path);
-        const TQrSchritt<QImage> picture = LoadQrPicture(path);
+        if (const QString absent = KeinBild(path); !absent.isEmpty()) {
+            io.Message(QStringLiteral("%1: %2").arg(name, absent));
+            missing = true;
+            continue;
+        }
+        const TQrSchritt<QImage> picture = LoadPicture(path);
         const TQrSchritt<QList<QByteArray>> codes =
             picture.Wert ? ScanQrPictureAlle(*picture.Wert)
                          : TQrSchritt<QList<QByteArray>>{std::nullopt, picture.Message};
@@ -328,6 +420,8 @@ int RunLesen(const TCliAuftrag& auftrag, const TAusgabe& io) {
             zeilen[kind] << QString::fromStdU16String(TabellenZeileVon(*payload.Wert));
         }
     }
+    // The rows are the result, exact into a file or a pipe; a person at a terminal reads them.
+    const bool terminal = IstKonsole(io.Out);
     QString text;
     for (qsizetype kind = 0; kind < arten.size(); ++kind) {
         if (kind > 0) {
@@ -335,11 +429,11 @@ int RunLesen(const TCliAuftrag& auftrag, const TAusgabe& io) {
         }
         text += QString::fromStdU16String(TabellenKopf(arten[kind])) + QLatin1Char('\n');
         for (const QString& zeile : zeilen[kind]) {
-            text += zeile + QLatin1Char('\n');
+            text += (terminal ? SichtbarerText(zeile) : zeile) + QLatin1Char('\n');
         }
     }
     io.Result(text);
-    return refused ? CliZeilenAbgelehnt : CliFertig;
+    return missing ? CliDateiFehler : refused ? CliZeilenAbgelehnt : CliFertig;
 }
 
 int RunBefehl(const TCliAuftrag& auftrag, const TAusgabe& io) {

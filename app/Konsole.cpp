@@ -13,6 +13,13 @@
 
 namespace {
 
+// Characters without a picture that still steer: C1 controls, which some terminals take as
+// escapes; marks and overrides that reverse what follows; breaks that a label honours.
+bool OhneBild(char16_t c) {
+    return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 #ifdef Q_OS_WIN
 // The console a stream writes to, or nullptr when it goes to a pipe or a file.
 HANDLE ConsoleOf(std::FILE* stream) {
@@ -30,6 +37,25 @@ HANDLE ConsoleOf(std::FILE* stream) {
 #endif
 
 } // namespace
+
+QString SichtbarerText(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x20) {
+            shown += QChar(0x2400 + code);
+        } else if (code == 0x7F) {
+            shown += QChar(0x2421);
+        } else if (OhneBild(code)) {
+            shown += QStringLiteral("\\u{%1}").arg(
+                QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
 
 QStringList KonsolenArgumente(int argc, char* argv[]) {
     QStringList arguments;

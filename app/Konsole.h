@@ -23,3 +23,10 @@ QString KonsolenAusgabeFehler(std::FILE* stream);
 
 // True when a person may be watching the stream: a terminal or a console, not a pipe or file.
 bool IstKonsole(std::FILE* stream);
+
+// text with every character that could steer a terminal or reshape a message shown instead:
+// C0 controls and DEL as their control pictures (ESC as "␛", a line break as "␊"), one glyph
+// each that names the character; C1 controls, the bidirectional marks and overrides and the
+// line and paragraph separators, which have no picture, as "\u{202E}". All else unchanged.
+// For every text from a table, a picture or a code that a person reads in a message.
+QString SichtbarerText(const QString& text);

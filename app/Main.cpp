@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "FormStyle.h"
 #include "KVEXInfoFrm.h"
+#include "Konsole.h"
 #include "Logos.h"
 #include "QrDialogs.h"
 #include "QrImport.h"
@@ -367,7 +368,7 @@ void TKVEX_QR_RozazivazudurDlg::dropEvent(QDropEvent* event) {
 
 void TKVEX_QR_RozazivazudurDlg::ImportQrPicture(const TQrSchritt<QImage>& picture) {
     if (!picture.Wert) {
-        ShowMessage(picture.Message);
+        ShowMessage(SichtbarerText(picture.Message));
         return;
     }
     ImportQrPayload(ReadQrPicture(*picture.Wert));
@@ -375,7 +376,8 @@ void TKVEX_QR_RozazivazudurDlg::ImportQrPicture(const TQrSchritt<QImage>& pictur
 
 void TKVEX_QR_RozazivazudurDlg::ImportQrPayload(const TQrSchritt<TGelesenerPayload>& payload) {
     if (!payload.Wert) {
-        ShowMessage(payload.Message);
+        // The refusal quotes the code's text, which anyone may have written.
+        ShowMessage(SichtbarerText(payload.Message));
         return;
     }
     TFormPage* page = PageOf(payload.Wert->Art);
@@ -505,5 +507,7 @@ void TKVEX_QR_RozazivazudurDlg::ShowMessage(const QString& message) {
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, KvexAppName(), message, QMessageBox::Ok, this);
+    // Messages quote codes and file names: "<b>" in one is text, not markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPaintEngine>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStorageInfo>
 
@@ -153,22 +154,57 @@ QString QrFileSuffix(TQrFileFormat format) {
     return QString::fromLatin1(InfoOf(format).Suffix);
 }
 
+namespace {
+
+// Names Windows opens as a device whatever follows the first dot ("NUL.png", "lpt1.txt.png"),
+// the digits ¹²³ counted too.
+bool IstGeraetename(const QString& name) {
+    static const QRegularExpression kGeraet(
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9\u00B9\u00B2\u00B3]|LPT[0-9\u00B9\u00B2\u00B3])"
+                       "[ .]*(\\..*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return kGeraet.match(name).hasMatch();
+}
+
+// Marks and overrides that reverse what follows: "gpj.exe" shown for "exe.jpg".
+bool IstRichtungszeichen(QChar c) {
+    const char16_t code = c.unicode();
+    return code == 0x061C || code == 0x200E || code == 0x200F ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+} // namespace
+
 QString QrSafeFileBaseName(const QString& name, const QString& fallback) {
     static const QString kForbidden = QStringLiteral("/\\:*?\"<>|");
     QString safe;
     for (const QChar c : name) {
-        safe += (c.category() == QChar::Other_Control || kForbidden.contains(c)) ? QChar(u'_') : c;
+        const bool forbidden = c.category() == QChar::Other_Control || kForbidden.contains(c) ||
+                               IstRichtungszeichen(c);
+        safe += forbidden ? QChar(u'_') : c;
     }
     const auto isTrimmed = [](QChar c) { return c.isSpace() || c == u'.'; };
     while (!safe.isEmpty() && isTrimmed(safe.front())) {
         safe.remove(0, 1);
     }
-    // Never half of a surrogate pair: it would reach the file system as a replacement mark.
-    safe.truncate(safe.size() > 80 && safe.at(79).isHighSurrogate() ? 79 : 80);
-    while (!safe.isEmpty() && isTrimmed(safe.back())) {
-        safe.chop(1);
+    const auto cut = [&] {
+        // Never half of a surrogate pair: it would reach the file system as a replacement mark.
+        safe.truncate(safe.size() > 80 && safe.at(79).isHighSurrogate() ? 79 : 80);
+        while (!safe.isEmpty() && isTrimmed(safe.back())) {
+            safe.chop(1);
+        }
+    };
+    cut();
+    if (safe.isEmpty()) {
+        return fallback;
     }
-    return safe.isEmpty() ? fallback : safe;
+    // A leading "_" rather than a changed character: the name stays as the table has it, can
+    // no longer be a device, and a command given the file ("rm -rf.png") takes it for no option.
+    if (safe.startsWith(u'-') || IstGeraetename(safe)) {
+        safe.prepend(u'_');
+        cut();
+    }
+    return safe;
 }
 
 QImage QrSymbolImage(const TQrModules& modules, int modulePixels, double millimetres) {

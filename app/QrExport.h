@@ -41,8 +41,10 @@ TQrFileFormat QrFileFormatOfPath(const QString& path);
 QString QrFileSuffix(TQrFileFormat format);
 
 // A file name without folder and suffix made from name: characters that no file system takes
-// ("/ \ : * ? " < > |", control characters) become "_", outer blanks and dots go, at most
-// 80 characters. fallback when nothing is left.
+// ("/ \ : * ? " < > |", control characters) and the bidirectional marks and overrides become
+// "_", outer blanks and dots go, at most 80 characters; a name that begins with "-" or that
+// Windows takes for a device (CON, PRN, AUX, NUL, COM0–9, LPT0–9, any case, with any
+// extension) gets a leading "_". fallback when nothing is left.
 QString QrSafeFileBaseName(const QString& name, const QString& fallback);
 
 // The symbol of modules (quiet zone 4) in 1-bit black and white, modulePixels per module; its

@@ -184,6 +184,7 @@ QStringList QrDateienSchreiben(const QList<TQrSammelZeile>& zeilen, const QStrin
                 WriteQrFileAtomically(path, QrFileBytes(request, zeilen[i].Build.Card));
             if (!failure.isEmpty()) {
                 failures << failure;
+                break;
             }
         }
         if (progress && !progress(i + 1, count)) {

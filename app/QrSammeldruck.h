@@ -53,8 +53,9 @@ QStringList QrDateiNamen(const QList<TQrSammelZeile>& zeilen, TQrFileFormat form
 // Writes one file per row into folder, each atomically, in the format, size and pixels per
 // module of art (its path is not used); an existing file is replaced only when ersetzen, else
 // left as it is. progress hears (done, of) after each file and returns false to stop: the
-// files already written stay, no partial one is left. Returns the messages of the files that
-// failed (empty when all were written), and one more when stopped.
+// files already written stay, no partial one is left. The first file that cannot be written
+// stops the run too: on a full or read-only disk every other would fail alike. Returns that
+// file's message, or the message that progress stopped it; empty when all were written.
 QStringList QrDateienSchreiben(const QList<TQrSammelZeile>& zeilen, const QString& folder,
                                const TQrSaveRequest& art, bool ersetzen,
                                const std::function<bool(int, int)>& progress = {});

@@ -1,6 +1,7 @@
 #include "QrSammeldruckDlg.h"
 
 #include "FormStyle.h"
+#include "Konsole.h"
 #include "QrLeereTabelle.h"
 #include "QrTabellenDatei.h"
 
@@ -68,14 +69,7 @@ QString Anzahl(qsizetype count, const char* one, const char* many) {
 // symbols, so that a line break in a cell cannot reshape the dialog; a long one shortened.
 QString Sichtbar(const std::u16string& text) {
     constexpr qsizetype kMaxZeichen = 40;
-    QString shown = QString::fromStdU16String(text);
-    for (QChar& c : shown) {
-        if (c.unicode() < 0x20) {
-            c = QChar(0x2400 + c.unicode());
-        } else if (c.unicode() == 0x7F) {
-            c = QChar(0x2421);
-        }
-    }
+    QString shown = SichtbarerText(QString::fromStdU16String(text));
     if (shown.size() > kMaxZeichen) {
         shown = shown.left(kMaxZeichen - 1) + QChar(0x2026);
     }
@@ -99,7 +93,8 @@ QString ErkanntText(const TTabelle& tabelle, const QList<TTabellenProblem>& prob
     if (!tabelle.Lesbar) {
         return QStringLiteral("Die Tabelle kann nicht gelesen werden.");
     }
-    QStringList teile{LeereTabelleName(tabelle.Art), Anzahl(tabelle.Datenzeilen, "Zeile", "Zeilen")};
+    QStringList teile{LeereTabelleName(tabelle.Art),
+                      Anzahl(tabelle.Datenzeilen, "Zeile", "Zeilen")};
     const QString kodierung = QString::fromStdU16String(KodierungText(tabelle.Kodierung));
     switch (tabelle.Kodierung) {
     case TTabellenKodierung::Xlsx:
@@ -142,7 +137,8 @@ QString ErkanntText(const TTabelle& tabelle, const QList<TTabellenProblem>& prob
 // A problem as the list shows it: a hint says so and carries the information icon, a refused
 // row the warning icon.
 QListWidgetItem* ProblemItem(const TTabellenProblem& problem, const QStyle& style) {
-    QString text = QString::fromStdU16String(problem.Text);
+    // The text quotes cells: a line break or an override in one must not reshape the list.
+    QString text = SichtbarerText(QString::fromStdU16String(problem.Text));
     if (problem.Hinweis && !text.startsWith(QStringLiteral("Hinweis"))) {
         text.prepend(QStringLiteral("Hinweis: "));
     }

@@ -25,10 +25,14 @@ int main(int argc, char* argv[]) {
 #endif
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
             if (type == QtCriticalMsg || type == QtFatalMsg) {
-                KonsoleSchreiben(stderr, text + QLatin1Char('\n'));
+                KonsoleSchreiben(stderr, SichtbarerText(text) + QLatin1Char('\n'));
             }
         });
-        QGuiApplication application(argc, argv);
+        // The command line is read already: Qt gets the program's name alone, so that no
+        // argument (a table named "-platform") is taken for one of its options.
+        int qtArgc = 1;
+        char* qtArgv[] = {argv[0], nullptr};
+        QGuiApplication application(qtArgc, qtArgv);
         ApplyApplicationIdentity();
         return RunCliAuftrag(command.Auftrag, stdout, stderr);
     }

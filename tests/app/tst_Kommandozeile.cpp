@@ -15,11 +15,15 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <random>
@@ -32,8 +36,9 @@ struct TRun {
     QString Err;
 };
 
-// The program in a folder of its own, with no display in its environment.
-TRun Run(const QStringList& arguments, const QString& folder) {
+// The program in a folder of its own, with no display in its environment; input is all its
+// standard input holds.
+TRun Run(const QStringList& arguments, const QString& folder, const QByteArray& input = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         environment.remove(QString::fromLatin1(name));
@@ -42,11 +47,43 @@ TRun Run(const QStringList& arguments, const QString& folder) {
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral(KVEX_PROGRAM_PATH), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
         return {};
     }
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The program on a terminal of its own (a pty made by script(1)): what a person would see.
+QByteArray RunOnTerminal(const QStringList& arguments, const QString& folder) {
+    QStringList command{QStringLiteral(KVEX_PROGRAM_PATH)};
+    command << arguments;
+    for (QString& part : command) {
+        part = QLatin1Char('\'') + part.replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
+               QLatin1Char('\'');
+    }
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("script"), {QStringLiteral("-qec"), command.join(QLatin1Char(' ')),
+                                             QStringLiteral("/dev/null")});
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000)) {
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+QByteArray Encoded(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
 }
 
 QByteArray Utf8(const QString& text) {
@@ -168,6 +205,12 @@ class TestKommandozeile : public QObject {
     void extraColumnsAreNamed();
     void hostilePicturesAreNamedAndTheOthersRead();
     void resultsOntoAFullDiskFail();
+    void qtOptionsNeverReachQt_data();
+    void qtOptionsNeverReachQt();
+    void standardInputForTableAndPicture();
+    void controlCharactersShownNotObeyed();
+    void readingOrderHoldsForUnevenRows();
+    void filesOntoAFullDiskStopAtTheFirst();
 
   private:
     void Write(const QString& name, const QByteArray& bytes);
@@ -184,6 +227,7 @@ void TestKommandozeile::init() {
     Write(QStringLiteral("Zu fein.csv"), Utf8(ServerMitLangemNamen(400)));
     Write(QStringLiteral("Zu lang.csv"), Utf8(ServerMitLangemNamen(3000)));
     Write(QStringLiteral("kein Bild.png"), "kein Bild");
+    QVERIFY(QDir(fFolder->path()).mkdir(QStringLiteral("ordner.csv")));
     // A PNG header of 60000 × 60000 pixels and a few bytes of image data.
     Write(QStringLiteral("riesig.png"),
           QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000ea600000ea6008020000000fb0e2"
@@ -335,6 +379,18 @@ void TestKommandozeile::commands_data() {
                                      << QStringLiteral("Es fehlt „-o“") << none;
     QTest::newRow("two commands") << QStringList{"--etiketten-liste", "--pruefen", table} << 2
                                   << QString() << QStringLiteral("nur ein Befehl") << none;
+    QTest::newRow("a folder as the table")
+        << QStringList{"--pruefen", "ordner.csv"} << 1 << QString()
+        << QStringLiteral("„ordner.csv“ ist ein Ordner, keine Tabelle.") << none;
+    QTest::newRow("a pattern that matched nothing, passed on by the shell")
+        << QStringList{"--lesen", "Bilder/*.png"} << 1 << QString()
+        << QStringLiteral("Bilder/*.png: Zu diesem Muster gibt es keine Datei.\n") << none;
+    QTest::newRow("a missing picture is a file error, the others still read")
+        << QStringList{"--lesen", "fehlt.png", "kein Bild.png"} << 1 << QString()
+        << QStringLiteral("fehlt.png: Es gibt keine Datei dieses Namens.\nkein Bild.png: ") << none;
+    QTest::newRow("a folder as a picture")
+        << QStringList{"--lesen", "ordner.csv"} << 1 << QString()
+        << QStringLiteral("ordner.csv: Das ist ein Ordner, kein Bild.") << none;
     QTest::newRow("a picture that is none")
         << QStringList{"--lesen", "kein Bild.png"} << 3 << QString()
         << QStringLiteral("kein Bild.png: ") << none;
@@ -561,6 +617,183 @@ void TestKommandozeile::resultsOntoAFullDiskFail() {
                                              "dem Datenträger ist nicht genug Platz frei.")),
                  qPrintable(err));
     }
+}
+
+void TestKommandozeile::qtOptionsNeverReachQt_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errPart");
+    QTest::newRow("a platform without a display")
+        << QStringList{"--pruefen", "Modelle ä.csv", "-platform", "xcb"} << 2
+        << QStringLiteral("Die Option „-platform“ gilt nur für das Fenster, nicht für einen "
+                          "Befehl.");
+    QTest::newRow("a style") << QStringList{"--etiketten-liste", "-style=fusion"} << 2
+                             << QStringLiteral("„-style“ gilt nur für das Fenster");
+    QTest::newRow("a display") << QStringList{"-display", ":99", "--etiketten-liste"} << 2
+                               << QStringLiteral("„-display“ gilt nur für das Fenster");
+    // The table's name is the command's value; Qt must not read it as its option and take the
+    // next argument for a platform.
+    QTest::newRow("a table named like Qt's option")
+        << QStringList{"--pruefen", "-platform", "--start", "2"} << 1
+        << QStringLiteral("Die Tabelle „-platform“ lässt sich nicht lesen (es gibt sie nicht).");
+}
+
+// Without any display, as a script on a server runs it: refused in German (or the command
+// runs), never Qt's abort.
+void TestKommandozeile::qtOptionsNeverReachQt() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errPart);
+    const TRun run = Run(arguments, fFolder->path());
+    QVERIFY2(run.ExitCode == exitCode,
+             qPrintable(QStringLiteral("exit %1: %2").arg(run.ExitCode).arg(run.Err)));
+    QVERIFY2(run.Err.contains(errPart), qPrintable(run.Err));
+    QVERIFY2(!run.Err.contains(QStringLiteral("qt.qpa")) &&
+                 !run.Err.contains(QStringLiteral("could not connect")),
+             qPrintable(run.Err));
+}
+
+// "-" and /dev/stdin: one table or one picture from a pipe, where a file's size says nothing.
+void TestKommandozeile::standardInputForTableAndPicture() {
+    const TRun table = Run({"--pruefen", "-"}, fFolder->path(), Utf8(kModelle));
+    QCOMPARE(table.ExitCode, 3);
+    QVERIFY2(table.Err.endsWith(QStringLiteral("4 Zeilen gelesen, 3 bereit, 1 abgelehnt.\n")),
+             qPrintable(table.Err));
+
+    const QByteArray picture =
+        Encoded(apptest::PictureOf(QStringLiteral("Modell#M1;E1;G2;F0;K;S;BA;N0;")));
+    for (const char* name : {"-", "/dev/stdin"}) {
+        const TRun read = Run({"--lesen", QString::fromLatin1(name)}, fFolder->path(), picture);
+        QVERIFY2(read.ExitCode == 0, qPrintable(read.Err));
+        QVERIFY2(read.Out.startsWith(QStringLiteral("Bezeichnung;")) &&
+                     read.Out.section(QLatin1Char('\n'), 1, 1).startsWith(QStringLiteral("A;")),
+                 qPrintable(read.Out));
+    }
+    const TRun empty = Run({"--lesen", "-"}, fFolder->path());
+    QCOMPARE(empty.ExitCode, 3);
+    QCOMPARE(empty.Err, QStringLiteral("-: Die Eingabe ist leer.\n"));
+}
+
+// A code's text, a heading and a refused code's field carry escape sequences and a
+// right-to-left override: on stderr and on a terminal they are shown, never obeyed; into a pipe
+// the rows stay the exact result.
+void TestKommandozeile::controlCharactersShownNotObeyed() {
+    const QString steuernd =
+        QStringLiteral("Harmlos\x1b[1A\x1b[2K\x1b[31mrot\u202Egnp.exe\u009B2J");
+    Write(QStringLiteral("esc.png"),
+          Encoded(
+              apptest::PictureOf(QStringLiteral("Modell#M1;E1;G2;F0;K;S;B%1;N0;").arg(steuernd))));
+    Write(QStringLiteral("abgelehnt.png"),
+          Encoded(apptest::PictureOf(QStringLiteral("Modell#M\x1b[2J;E1;G2;F0;K;S;BA;N0;"))));
+    Write(QStringLiteral("kopf.csv"),
+          Utf8(QStringLiteral("Bezeichnung;Modell Typen;Motor Typen;\"Neu\x1b[2J\x1b[HAlles "
+                              "gut\u202Ealt\"\nASW 28;Segler;Ohne;x\n")));
+
+    const TRun piped = Run({"--lesen", "esc.png", "abgelehnt.png"}, fFolder->path());
+    QCOMPARE(piped.ExitCode, 3);
+    QVERIFY2(piped.Out.section(QLatin1Char('\n'), 1, 1).startsWith(steuernd + QLatin1Char(';')),
+             qPrintable(piped.Out));
+    QCOMPARE(piped.Err, QStringLiteral("abgelehnt.png: Im Modell-Code ist \"␛[2J\" als "
+                                       "Modelltyp keine Zahl.\n"));
+
+    const QByteArray terminal =
+        RunOnTerminal({"--lesen", "esc.png", "abgelehnt.png"}, fFolder->path());
+    QVERIFY2(terminal.contains(
+                 QStringLiteral("Harmlos␛[1A␛[2K␛[31mrot\\u{202E}gnp.exe\\u{009B}2J;").toUtf8()),
+             terminal.constData());
+    QVERIFY2(terminal.contains("abgelehnt.png: Im Modell-Code ist \"\xE2\x90\x9B[2J\""),
+             terminal.constData());
+
+    const TRun heading = Run({"--pruefen", "kopf.csv"}, fFolder->path());
+    QVERIFY2(heading.Err.startsWith(
+                 QStringLiteral("Nicht verwendet: Neu␛[2J␛[HAlles gut\\u{202E}alt\n")),
+             qPrintable(heading.Err));
+
+    for (const QByteArray& seen : {terminal, piped.Err.toUtf8(), heading.Err.toUtf8()}) {
+        QVERIFY2(!seen.contains('\x1b') && !seen.contains("\xE2\x80\xAE") &&
+                     !seen.contains("\xC2\x9B"),
+                 seen.constData());
+    }
+}
+
+// Codes of a printed or photographed sheet are seldom exactly level: a code a few pixels lower
+// (or higher) than its neighbour still belongs to its row, and rows read from the left.
+void TestKommandozeile::readingOrderHoldsForUnevenRows() {
+    const QStringList names{"Eins", "Zwei", "Drei", "Vier"};
+    constexpr int kSide = 200;
+    constexpr int kPitch = 260;
+    QStringList arguments{QStringLiteral("--lesen")};
+    QString expected = QString::fromStdU16String(TabellenKopf(TPayloadArt::paModell)) + '\n';
+    // The code moved, and by how many pixels down (negative: up).
+    const std::pair<int, int> shifts[] = {{0, 6},  {1, 6},  {2, 6}, {3, 6},
+                                          {0, -6}, {1, -9}, {3, 11}};
+    for (const auto& [moved, by] : shifts) {
+        QImage sheet(2 * kPitch + 40, 2 * kPitch + 60, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter painter(&sheet);
+        for (int i = 0; i < 4; ++i) {
+            const QImage code = apptest::PictureOf(
+                QStringLiteral("Modell#M1;E1;G2;F0;K;S;B%1;N0;").arg(names[i]), kSide);
+            const int x = 20 + (i % 2) * kPitch;
+            const int y = 30 + (i / 2) * kPitch + (i == moved ? by : 0);
+            painter.drawImage(x, y, code);
+        }
+        painter.end();
+        const QString file = QStringLiteral("schief-%1%2.png").arg(moved).arg(by);
+        Write(file, Encoded(sheet));
+        arguments << file;
+        for (const QString& name : names) {
+            expected += name + QStringLiteral(";Segler;");
+        }
+    }
+    const TRun run = Run(arguments, fFolder->path());
+    QCOMPARE(run.ExitCode, 0);
+    QStringList order;
+    for (const QString& line : run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1)) {
+        order << line.section(QLatin1Char(';'), 0, 1) + QLatin1Char(';');
+    }
+    QCOMPARE(QString::fromStdU16String(TabellenKopf(TPayloadArt::paModell)) + '\n' +
+                 order.join(QString()),
+             expected);
+}
+
+// A folder on a full file system (a small tmpfs, filled; mounting needs root, else the test is
+// skipped): the first file that cannot be written stops the run and is named once, not once for
+// every row.
+void TestKommandozeile::filesOntoAFullDiskStopAtTheFirst() {
+    const QString disk = fFolder->filePath(QStringLiteral("voll"));
+    QVERIFY(QDir().mkpath(disk + QStringLiteral("/codes")));
+    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                "size=64k,mode=0755") != 0) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true")) {
+            QFAIL("cannot mount a tmpfs; mounting needs root");
+        }
+        QSKIP("cannot mount a tmpfs; mounting needs root");
+    }
+    const auto unmount =
+        qScopeGuard([&disk] { ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH); });
+    QVERIFY(QDir().mkpath(disk + QStringLiteral("/codes")));
+    {
+        QFile filler(disk + QStringLiteral("/fuellung"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    QString table = QStringLiteral("Bezeichnung;Modell Typen;Motor Typen\n");
+    for (int i = 1; i <= 40; ++i) {
+        table += QStringLiteral("Modell %1;Segler;Ohne\n").arg(i);
+    }
+    Write(QStringLiteral("viele.csv"), Utf8(table));
+    const TRun run =
+        Run({"--dateien", "viele.csv", "-o", disk + QStringLiteral("/codes")}, fFolder->path());
+    QCOMPARE(run.ExitCode, 1);
+    QVERIFY2(run.Err.count(QLatin1Char('\n')) == 1 &&
+                 run.Err.contains(QStringLiteral("Modell 1.png")) &&
+                 run.Err.contains(QStringLiteral("nicht genug Platz")),
+             qPrintable(run.Err));
+    QCOMPARE(QDir(disk + QStringLiteral("/codes")).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_MAIN(TestKommandozeile)

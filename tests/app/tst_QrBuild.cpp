@@ -55,6 +55,8 @@ class TestQrBuild : public QObject {
     void buildMakesPayloadCardAndName();
     void refusedBuildSaysWhy_data();
     void refusedBuildSaysWhy();
+    void fileNameSafeOnEverySystem_data();
+    void fileNameSafeOnEverySystem();
 };
 
 void TestQrBuild::initTestCase() {
@@ -159,6 +161,69 @@ void TestQrBuild::refusedBuildSaysWhy() {
     QVERIFY(!build.HasSymbol());
     QVERIFY(build.Payload.empty());
     QCOMPARE(build.Message, message);
+}
+
+void TestQrBuild::fileNameSafeOnEverySystem_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fileName");
+    const auto same = [](const char* name) {
+        QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(name);
+    };
+    // Names that were fine stay as they were.
+    same("ASW 28");
+    same("F3A-Modell");
+    same("Start -5");
+    same("CONSOLE");
+    same("COM10");
+    same("Nulldurchgang");
+    same("_CON");
+    // Windows opens these as devices, whatever the case and whatever follows the first dot.
+    QTest::newRow("CON") << "CON"
+                         << "_CON";
+    QTest::newRow("nul") << "nul"
+                         << "_nul";
+    QTest::newRow("Com1") << "Com1"
+                          << "_Com1";
+    QTest::newRow("COM0") << "COM0"
+                          << "_COM0";
+    QTest::newRow("lpt9") << "lpt9"
+                          << "_lpt9";
+    QTest::newRow("COM with superscript one") << "COM\u00B9"
+                                              << "_COM\u00B9";
+    QTest::newRow("PRN with an extension") << "PRN.txt"
+                                           << "_PRN.txt";
+    QTest::newRow("LPT1 with two extensions") << "LPT1.tar.gz"
+                                              << "_LPT1.tar.gz";
+    QTest::newRow("AUX before blanks and dots") << "AUX . "
+                                                << "_AUX";
+    QTest::newRow("AUX with a blank before the extension") << "AUX .txt"
+                                                           << "_AUX .txt";
+    // A leading dash would be an option to the next command given the file.
+    QTest::newRow("-rf") << "-rf"
+                         << "_-rf";
+    QTest::newRow("--help") << "--help"
+                            << "_--help";
+    QTest::newRow("a dash after blanks") << "  -x"
+                                         << "_-x";
+    QTest::newRow("a long name keeps its limit")
+        << QLatin1Char('-') + QString(100, QLatin1Char('x'))
+        << QStringLiteral("_-") + QString(78, QLatin1Char('x'));
+    // What reverses the shown order never reaches a file name.
+    QTest::newRow("right-to-left override") << "Bild\u202Egnp.exe"
+                                            << "Bild_gnp.exe";
+    QTest::newRow("isolates and marks") << "\u2067Platz\u2069\u200F\u061C"
+                                        << "_Platz___";
+    QTest::newRow("embedding and pop") << "a\u202Ab\u202C"
+                                       << "a_b_";
+}
+
+// The name a model's files get, for the folder that travels to Windows and to a shell.
+void TestQrBuild::fileNameSafeOnEverySystem() {
+    QFETCH(QString, name);
+    QFETCH(QString, fileName);
+    TQrFormular model = ModelRecord();
+    model.Modell.ModellBezeichnung = name.toStdU16String();
+    QCOMPARE(MakeQrBuild(model, kToday, u'.').FileBaseName, fileName);
 }
 
 int main(int argc, char** argv) {
