@@ -21,6 +21,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -181,13 +182,14 @@ QByteArray Bombe(int chunks, uint64_t angabe) {
 }
 
 // The peak resident memory of this process so far, in MB.
-qint64 SpitzeMb() {
+// A line of /proc/self/status in MB ("VmHWM:" the peak since the last reset, "VmRSS:" now).
+qint64 SpeicherMb(const QByteArray& feld) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& zeile : status.readAll().split('\n')) {
-        if (zeile.startsWith("VmHWM:"))
-            return zeile.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+        if (zeile.startsWith(feld))
+            return zeile.mid(feld.size()).trimmed().split(' ').value(0).toLongLong() / 1024;
     }
     return -1;
 }
@@ -565,6 +567,10 @@ void TestTabellenDatei::refused() {
 }
 
 void TestTabellenDatei::bombRefusedBeforeUnpacking() {
+    // The peak counted from here: what earlier tests (and a sanitizer's quarantine) hold is not
+    // the bombs'.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const qint64 vorher = SpeicherMb("VmRSS:");
     // 4 GB of blanks in 4 MB: refused from the directory's size, and (claiming 3 MB from 3 KB)
     // from its ratio; a directory that claims 8 MB is held to them while inflating.
     const struct {
@@ -594,8 +600,8 @@ void TestTabellenDatei::bombRefusedBeforeUnpacking() {
         QCOMPARE(tabelle.Probleme.size(), std::size_t(1));
         QCOMPARE(Text(tabelle.Probleme[0].Text), fall.meldung);
     }
-    const qint64 spitze = SpitzeMb();
-    QVERIFY2(spitze > 0 && spitze < 300, qPrintable(QString::number(spitze) + " MB"));
+    const qint64 spitze = SpeicherMb("VmHWM:") - vorher;
+    QVERIFY2(vorher > 0 && spitze < 300, qPrintable(QString::number(spitze) + " MB"));
 }
 
 void TestTabellenDatei::tenThousandRows() {
