@@ -377,7 +377,9 @@ TEST(TabelleArtTest, EachKindGivesTheBuildersPayloadForTheSameRecord) {
          std::string(ModellKopf) + "F;Rakete;Raketenantrieb;BIS 150 KG;868mhz;;P;FALSCH;nein\r\n",
          TPayloadArt::paModell,
          [](TTabellenZeile& z) {
-             z.Modell.ModellBezeichnung = u"F";
+             // Built, not assigned from a literal: MinGW's g++ 12 at -O3 warns falsely
+             // (-Wrestrict) on assigning a one-character literal here.
+             z.Modell.ModellBezeichnung = std::u16string(u"F");
              z.Modell.ModellTypen = TFlugModellTypen(0b10000000);
              z.Modell.MotorTypen = TModellMotorTypen(0b10000);
              z.Modell.Gewichtsklasse = 4;
