@@ -298,6 +298,64 @@ QByteArray QrFileBytes(const TQrSaveRequest& request, const TQrCard& card) {
     return {};
 }
 
+// Collects small writes into large ones and remembers the first failure: a writer that closes
+// its device (QPdfWriter does) must not clear the error before the file is committed.
+class TQrCheckedDevice final : public QIODevice {
+  public:
+    explicit TQrCheckedDevice(QFile& file) : fFile(file) { open(QIODevice::WriteOnly); }
+
+    bool Failed() const { return fFailed; }
+    bool NoSpace() const { return fNoSpace; }
+    QString Error() const { return fError; }
+    qint64 Written() const { return fWritten; }
+
+    // Hands what is collected to the file; false once any write failed.
+    bool Drain() {
+        qsizetype done = 0;
+        while (!fFailed && done < fBuffer.size()) {
+            const qint64 step = fFile.write(fBuffer.constData() + done, fBuffer.size() - done);
+            if (step <= 0) {
+                fFailed = true;
+                // Qt reports a full disk on write as a resource error.
+                fNoSpace = fFile.error() == QFileDevice::ResourceError;
+                fError = fFile.errorString();
+            } else {
+                done += step;
+            }
+        }
+        fBuffer.clear();
+        if (!fFailed && !fFile.flush()) {
+            fFailed = true;
+            fNoSpace = fFile.error() == QFileDevice::ResourceError;
+            fError = fFile.errorString();
+        }
+        return !fFailed;
+    }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (fFailed) {
+            return -1;
+        }
+        fBuffer.append(data, size);
+        fWritten += size;
+        if (fBuffer.size() >= kChunk && !Drain()) {
+            return -1;
+        }
+        return size;
+    }
+
+  private:
+    static constexpr qsizetype kChunk = 1 << 16;
+    QFile& fFile;
+    QByteArray fBuffer;
+    qint64 fWritten = 0;
+    bool fFailed = false;
+    bool fNoSpace = false;
+    QString fError;
+};
+
 TQrAtomicFile::TQrAtomicFile(const QString& path) : fPath(path) {}
 
 TQrAtomicFile::~TQrAtomicFile() {
@@ -305,6 +363,7 @@ TQrAtomicFile::~TQrAtomicFile() {
 }
 
 void TQrAtomicFile::Discard() {
+    fDevice.reset();
     if (fFile) {
         fFile->close();
         fFile.reset();
@@ -322,8 +381,9 @@ void TQrAtomicFile::Discard() {
 }
 
 QString TQrAtomicFile::Failure(const QString& systemMessage, bool noSpace) {
+    const qint64 written = fDevice ? fDevice->Written() : 0;
     Discard();
-    return SaveFailure(fPath, systemMessage, fWritten, noSpace);
+    return SaveFailure(fPath, systemMessage, written, noSpace);
 }
 
 #ifdef Q_OS_UNIX
@@ -409,12 +469,14 @@ bool TQrAtomicFile::Open() {
         ::fchmod(fHandle, mode);
     }
     fFile = std::make_unique<QFile>();
-    if (!fFile->open(fHandle, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+    if (!fFile->open(fHandle, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                     QFileDevice::DontCloseHandle)) {
         fOpenError = EBADF;
         ::close(fHandle);
         fHandle = -1;
         return false;
     }
+    fDevice = std::make_unique<TQrCheckedDevice>(*fFile);
     return true;
 }
 
@@ -423,8 +485,7 @@ QString TQrAtomicFile::Commit(TQrReplace replace) {
         return Failure(qt_error_string(fOpenError), IsNoSpace(fOpenError));
     }
     if (!Healthy()) {
-        // Qt reports a full disk on write as a resource error.
-        return Failure(fFile->errorString(), fFile->error() == QFileDevice::ResourceError);
+        return Failure(fDevice->Error(), fDevice->NoSpace());
     }
     // The bytes on the disk while the old file is still in place: a file system that finds
     // out only then that it is full (a network share) must not replace it.
@@ -443,7 +504,7 @@ QString TQrAtomicFile::Commit(TQrReplace replace) {
         if (error == EEXIST) {
             Discard();
             const QFileInfo taken(fPath);
-            return taken.isDir() && !taken.isSymLink() ? SaveFailure(fPath, {}, fWritten)
+            return taken.isDir() && !taken.isSymLink() ? SaveFailure(fPath, {}, 0)
                                                        : TakenMeanwhile(fPath, taken.isSymLink());
         }
     } else {
@@ -487,6 +548,7 @@ bool TQrAtomicFile::Open() {
     file->setAutoRemove(false);
     fTemporaryName = file->fileName();
     fFile = std::move(file);
+    fDevice = std::make_unique<TQrCheckedDevice>(*fFile);
     return true;
 }
 
@@ -495,8 +557,7 @@ QString TQrAtomicFile::Commit(TQrReplace replace) {
         return Failure(fOpenMessage, false);
     }
     if (!Healthy()) {
-        // Qt reports a full disk on write as a resource error.
-        return Failure(fFile->errorString(), fFile->error() == QFileDevice::ResourceError);
+        return Failure(fDevice->Error(), fDevice->NoSpace());
     }
     fFile->close();
     if (BeforeCommitHook()) {
@@ -511,11 +572,12 @@ QString TQrAtomicFile::Commit(TQrReplace replace) {
     }
     if (!::MoveFileExW(from.c_str(), to.c_str(), flags)) {
         const DWORD error = ::GetLastError();
+        const qint64 written = fDevice->Written();
         Discard();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
             return TakenMeanwhile(fPath);
         }
-        return SaveFailure(fPath, qt_error_string(static_cast<int>(error)), fWritten,
+        return SaveFailure(fPath, qt_error_string(static_cast<int>(error)), written,
                            error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL);
     }
     fTemporaryName.clear();
@@ -526,18 +588,11 @@ QString TQrAtomicFile::Commit(TQrReplace replace) {
 #endif
 
 QIODevice* TQrAtomicFile::Device() const {
-    return fFile.get();
+    return fDevice.get();
 }
 
 bool TQrAtomicFile::Healthy() {
-    if (!fFile) {
-        return false;
-    }
-    if (fFile->error() == QFileDevice::NoError) {
-        fFile->flush();
-    }
-    fWritten = std::max(fWritten, fFile->pos());
-    return fFile->error() == QFileDevice::NoError;
+    return fDevice && fDevice->Drain();
 }
 
 QString WriteQrFileAtomically(const QString& path, const QByteArray& bytes, TQrReplace replace) {

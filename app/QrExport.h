@@ -17,6 +17,7 @@
 
 class QMimeData;
 class QPrinter;
+class TQrCheckedDevice;
 
 inline constexpr int QrExportQuietZone = 4;
 // Pixels per module of a saved or dragged PNG, 2 to 40.
@@ -80,7 +81,8 @@ class TQrAtomicFile {
 
     // Opens the temporary file; false when the folder takes none (Commit then says why).
     bool Open();
-    // Where to write, after a successful Open; stays valid until Commit.
+    // Where to write, after a successful Open; stays valid until Commit. The first failed write
+    // is remembered whatever a writer does with the device afterwards (QPdfWriter closes it).
     QIODevice* Device() const;
     // False once a write failed; flushes what is buffered first, so that a full disk is seen
     // while writing rather than at the end.
@@ -95,9 +97,9 @@ class TQrAtomicFile {
     void Discard();
 
     QString fPath;
-    qint64 fWritten = 0;
     std::unique_ptr<QFile> fFile;
-    int fHandle = -1;       // the temporary file's descriptor on Linux
+    std::unique_ptr<TQrCheckedDevice> fDevice; // what writers see, in front of fFile
+    int fHandle = -1;                          // the temporary file's descriptor on Linux
     QString fTemporaryName; // a named temporary file, where the folder takes no unnamed one
     int fOpenError = 0;     // why Open failed, on Linux
     QString fOpenMessage;   // why Open failed, elsewhere
