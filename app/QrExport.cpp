@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +25,7 @@
 #ifdef Q_OS_WIN
 #include <QTemporaryFile>
 
-#include <windows.h>
+#include <qt_windows.h>
 #endif
 
 namespace {
@@ -122,13 +122,11 @@ QString TakenMeanwhile(const QString& path, bool link = false) {
         .arg(Quoted(path));
 }
 
+#ifdef Q_OS_LINUX
 bool IsNoSpace(int error) {
-#ifdef Q_OS_UNIX
     return error == ENOSPC || error == EDQUOT;
-#else
-    return error == ENOSPC;
-#endif
 }
+#endif
 
 std::function<void(const QString&)>& BeforeCommitHook() {
     static std::function<void(const QString&)> hook;
@@ -368,7 +366,7 @@ void TQrAtomicFile::Discard() {
         fFile->close();
         fFile.reset();
     }
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
     if (fHandle >= 0) {
         ::close(fHandle);
         fHandle = -1;
@@ -386,7 +384,7 @@ QString TQrAtomicFile::Failure(const QString& systemMessage, bool noSpace) {
     return SaveFailure(fPath, systemMessage, written, noSpace);
 }
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
 
 namespace {
 
@@ -535,7 +533,7 @@ QString TQrAtomicFile::Commit(TQrReplace replace) {
     return {};
 }
 
-#else
+#elif defined(Q_OS_WIN)
 
 bool TQrAtomicFile::Open() {
     const QFileInfo target(fPath);
@@ -585,6 +583,8 @@ QString TQrAtomicFile::Commit(TQrReplace replace) {
     return {};
 }
 
+#else
+#error "TQrAtomicFile knows how to take a free name only on Linux and Windows"
 #endif
 
 QIODevice* TQrAtomicFile::Device() const {
