@@ -17,6 +17,8 @@
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -414,6 +416,25 @@ int LinkUnnamed(int fd, const QByteArray& path) {
     return ::linkat(fd, "", AT_FDCWD, path.constData(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
+// Interrupts and terminations wait while held, for steps that must not be parted.
+class TSignalsHeld {
+  public:
+    TSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            sigaddset(&held, signal);
+        }
+        pthread_sigmask(SIG_BLOCK, &held, &fBefore);
+    }
+    ~TSignalsHeld() { pthread_sigmask(SIG_SETMASK, &fBefore, nullptr); }
+    TSignalsHeld(const TSignalsHeld&) = delete;
+    TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+
+  private:
+    sigset_t fBefore{};
+};
+
 // Renames from to to only when to is free; 0 or the error.
 int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
@@ -506,7 +527,9 @@ QString TQrAtomicFile::Commit(TQrReplace replace) {
                                                        : TakenMeanwhile(fPath, taken.isSymLink());
         }
     } else {
-        // rename() replaces a symbolic link itself, never the file it points to.
+        // The unnamed file gets a name only for the moment before the rename: an interrupt
+        // then would leave it behind.
+        const TSignalsHeld held;
         if (fTemporaryName.isEmpty()) {
             for (int attempt = 0; attempt < 100; ++attempt) {
                 const QString name = TemporaryNameBeside(fPath);
@@ -520,9 +543,16 @@ QString TQrAtomicFile::Commit(TQrReplace replace) {
                 }
             }
         }
+        // rename() replaces a symbolic link itself, never the file it points to.
         if (!fTemporaryName.isEmpty()) {
             error =
                 ::rename(Native(fTemporaryName).constData(), target.constData()) == 0 ? 0 : errno;
+            if (error == 0) {
+                fTemporaryName.clear();
+            } else {
+                QFile::remove(fTemporaryName);
+                fTemporaryName.clear();
+            }
         }
     }
     if (error != 0) {
