@@ -1,8 +1,9 @@
 // The price of a whole club's sheet: a 1,000-row model table, read, built and painted into a
 // finished PDF, several times; prints the median time and the process's peak memory.
 //   sheet_bench [runs, default 7] [rows, default 1000] [copies, default 1] [mode] [file]
-// mode "speicher" (the default) makes the PDF in memory; "datei" writes it page by page into
-// file (default sheet_bench.pdf in the current folder), replacing it, as the command line does.
+// mode "speicher" (the default) makes the PDF in memory and then writes it whole, as the
+// command line did at first; "datei" writes it page by page, as it does now. Either replaces
+// file (default sheet_bench.pdf in the current folder).
 // Peak memory is the process's: measure one mode per process.
 
 #include "QrBogen.h"
@@ -71,7 +72,13 @@ int main(int argc, char** argv) {
             }
             pdfBytes = QFileInfo(path).size();
         } else {
-            pdfBytes = QrBogenPdf(job).size();
+            const QByteArray pdf = QrBogenPdf(job);
+            const QString failure = WriteQrFileAtomically(path, pdf, TQrReplace::Allowed);
+            if (!failure.isEmpty()) {
+                std::fprintf(stderr, "%s\n", failure.toLocal8Bit().constData());
+                return 1;
+            }
+            pdfBytes = pdf.size();
         }
         seconds.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
         labels = druck.Zeilen.size();
@@ -82,7 +89,8 @@ int main(int argc, char** argv) {
     std::printf("%d rows x %d copies -> %lld labels, PDF %lld bytes %s; median of %d runs: "
                 "%.3f s (min %.3f, max %.3f); peak memory %.1f MB\n",
                 rows, copies, static_cast<long long>(labels), static_cast<long long>(pdfBytes),
-                toFile ? "written page by page" : "in memory", runs, seconds[seconds.size() / 2],
-                seconds.front(), seconds.back(), static_cast<double>(usage.ru_maxrss) / 1024.0);
+                toFile ? "written page by page" : "made in memory, then written", runs,
+                seconds[seconds.size() / 2], seconds.front(), seconds.back(),
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
     return labels == rows ? 0 : 1;
 }
