@@ -70,8 +70,9 @@ QByteArray QrFileBytes(const TQrSaveRequest& request, const TQrCard& card);
 enum class TQrReplace { Never, Allowed };
 
 // A file written into a temporary file in its folder that takes its name only at Commit, so
-// that no partial file is ever seen under the name. On Linux the temporary file has no name
-// at all (O_TMPFILE) and vanishes with the process on any signal.
+// that no partial file is ever seen under the name. On Linux, where the file system allows,
+// the temporary file has no name at all (O_TMPFILE) and vanishes with the process on any
+// signal; elsewhere it is a hidden ".name.…~" beside the target.
 class TQrAtomicFile {
   public:
     explicit TQrAtomicFile(const QString& path);
