@@ -311,23 +311,10 @@ class TQrCheckedDevice final : public QIODevice {
 
     // Hands what is collected to the file; false once any write failed.
     bool Drain() {
-        qsizetype done = 0;
-        while (!fFailed && done < fBuffer.size()) {
-            const qint64 step = fFile.write(fBuffer.constData() + done, fBuffer.size() - done);
-            if (step <= 0) {
-                fFailed = true;
-                // Qt reports a full disk on write as a resource error.
-                fNoSpace = fFile.error() == QFileDevice::ResourceError;
-                fError = fFile.errorString();
-            } else {
-                done += step;
-            }
-        }
+        WriteThrough(fBuffer.constData(), fBuffer.size());
         fBuffer.clear();
         if (!fFailed && !fFile.flush()) {
-            fFailed = true;
-            fNoSpace = fFile.error() == QFileDevice::ResourceError;
-            fError = fFile.errorString();
+            Fail();
         }
         return !fFailed;
     }
@@ -335,15 +322,17 @@ class TQrCheckedDevice final : public QIODevice {
   protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override {
-        if (fFailed) {
+        if (fFailed || (fBuffer.size() + size > kChunk && !Drain())) {
             return -1;
         }
-        fBuffer.append(data, size);
+        // A large piece goes straight on: a file made in memory is never copied once more.
+        if (size >= kChunk) {
+            WriteThrough(data, size);
+        } else {
+            fBuffer.append(data, size);
+        }
         fWritten += size;
-        if (fBuffer.size() >= kChunk && !Drain()) {
-            return -1;
-        }
-        return size;
+        return fFailed ? -1 : size;
     }
 
   private:
@@ -354,6 +343,24 @@ class TQrCheckedDevice final : public QIODevice {
     bool fFailed = false;
     bool fNoSpace = false;
     QString fError;
+
+    void Fail() {
+        fFailed = true;
+        // Qt reports a full disk on write as a resource error.
+        fNoSpace = fFile.error() == QFileDevice::ResourceError;
+        fError = fFile.errorString();
+    }
+    void WriteThrough(const char* data, qint64 size) {
+        qint64 done = 0;
+        while (!fFailed && done < size) {
+            const qint64 step = fFile.write(data + done, size - done);
+            if (step <= 0) {
+                Fail();
+            } else {
+                done += step;
+            }
+        }
+    }
 };
 
 TQrAtomicFile::TQrAtomicFile(const QString& path) : fPath(path) {}
