@@ -173,6 +173,11 @@ bool ReportProblems(const TQrSammeldruck& druck, const TTabelle& tabelle,
     return true;
 }
 
+// Without "--ueberschreiben" a file made after the check above still stays.
+TQrReplace ReplaceOf(const TCliAuftrag& auftrag) {
+    return auftrag.Ueberschreiben ? TQrReplace::Allowed : TQrReplace::Never;
+}
+
 TQrBogen SheetOf(const TCliAuftrag& auftrag) {
     return QrBogenVorlage(auftrag.Etiketten).value_or(QrBogenVorlagen().constFirst());
 }
@@ -189,7 +194,7 @@ int RunBogen(const TCliAuftrag& auftrag, const TAusgabe& io) {
     if (!ReportProblems(druck, *tabelle, auftrag, io)) {
         return CliZeilenAbgelehnt;
     }
-    if (QFileInfo::exists(auftrag.Ausgabe) && !auftrag.Ueberschreiben) {
+    if (QrNameTaken(auftrag.Ausgabe) && !auftrag.Ueberschreiben) {
         io.Message(QStringLiteral("Die Datei %1 gibt es schon; „--ueberschreiben“ ersetzt sie.")
                        .arg(Quoted(auftrag.Ausgabe)));
         return CliDateiFehler;
@@ -216,12 +221,9 @@ int RunBogen(const TCliAuftrag& auftrag, const TAusgabe& io) {
             return true;
         };
     }
-    const QByteArray pdf = QrBogenPdf(job, progress);
-    if (pdf.isEmpty()) {
-        io.Message(QStringLiteral("Der Bogen konnte nicht erzeugt werden."));
-        return CliDateiFehler;
-    }
-    if (const QString failure = WriteQrFileAtomically(auftrag.Ausgabe, pdf); !failure.isEmpty()) {
+    if (const QString failure =
+            QrBogenPdfSchreiben(auftrag.Ausgabe, job, ReplaceOf(auftrag), progress);
+        !failure.isEmpty()) {
         io.Message(failure);
         return CliDateiFehler;
     }
@@ -261,8 +263,8 @@ int RunDateien(const TCliAuftrag& auftrag, const TAusgabe& io) {
             return true;
         };
     }
-    const QStringList failures =
-        QrDateienSchreiben(druck.Zeilen, auftrag.Ausgabe, auftrag.Datei, true, progress);
+    const QStringList failures = QrDateienSchreiben(druck.Zeilen, auftrag.Ausgabe, auftrag.Datei,
+                                                    auftrag.Ueberschreiben, progress);
     for (const QString& failure : failures) {
         io.Message(failure);
     }
@@ -322,13 +324,14 @@ int RunEtikettenListe(const TAusgabe& io) {
 }
 
 int RunLeereTabelle(const TCliAuftrag& auftrag, const TAusgabe& io) {
-    if (QFileInfo::exists(auftrag.Ausgabe) && !auftrag.Ueberschreiben) {
+    if (QrNameTaken(auftrag.Ausgabe) && !auftrag.Ueberschreiben) {
         io.Message(QStringLiteral("Die Datei %1 gibt es schon; „--ueberschreiben“ ersetzt sie.")
                        .arg(Quoted(auftrag.Ausgabe)));
         return CliDateiFehler;
     }
     const QString failure = WriteQrFileAtomically(
-        auftrag.Ausgabe, LeereTabelleBytes(auftrag.Art, LeereTabelleFormatVon(auftrag.Ausgabe)));
+        auftrag.Ausgabe, LeereTabelleBytes(auftrag.Art, LeereTabelleFormatVon(auftrag.Ausgabe)),
+        ReplaceOf(auftrag));
     if (!failure.isEmpty()) {
         io.Message(failure);
         return CliDateiFehler;

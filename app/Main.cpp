@@ -406,12 +406,13 @@ void TKVEX_QR_RozazivazudurDlg::mnuSpeichernUnterClick() {
     if (!request) {
         return;
     }
+    const TQrReplace replace = QrReplaceConfirmed(request->Path);
     fLastSave = *request;
     fLastSave.Path = QFileInfo(request->Path).absolutePath();
     const QByteArray bytes = QrFileBytes(*request, shown.Card);
     const QString failure =
         bytes.isEmpty() ? QStringLiteral("Der QR-Code konnte nicht als Datei aufbereitet werden.")
-                        : WriteQrFileAtomically(request->Path, bytes);
+                        : WriteQrFileAtomically(request->Path, bytes, replace);
     if (!failure.isEmpty()) {
         ShowMessage(failure);
     }

@@ -436,21 +436,54 @@ bool PaintQrBogen(QPagedPaintDevice& device, const TQrBogenAuftrag& auftrag,
     return painter.end();
 }
 
+namespace {
+
+// The job's PDF onto device, as the pages come: nothing of it stays in memory.
+bool PaintQrBogenPdf(QIODevice& device, const TQrBogenAuftrag& auftrag,
+                     const std::function<bool(int, int)>& progress) {
+    QPdfWriter writer(&device);
+    writer.setCreator(KvexAppName());
+    writer.setTitle(QStringLiteral("Sammeldruck: ") + auftrag.Bogen.Name);
+    writer.setResolution(kPdfResolution);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    return PaintQrBogen(writer, auftrag, progress);
+}
+
+} // namespace
+
 QByteArray QrBogenPdf(const TQrBogenAuftrag& auftrag,
                       const std::function<bool(int, int)>& progress) {
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setCreator(KvexAppName());
-        writer.setTitle(QStringLiteral("Sammeldruck: ") + auftrag.Bogen.Name);
-        writer.setResolution(kPdfResolution);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-        if (!PaintQrBogen(writer, auftrag, progress)) {
-            return {};
-        }
+    if (!PaintQrBogenPdf(buffer, auftrag, progress)) {
+        return {};
     }
     return pdf;
+}
+
+QString QrBogenPdfSchreiben(const QString& path, const TQrBogenAuftrag& auftrag, TQrReplace replace,
+                            const std::function<bool(int, int)>& progress) {
+    TQrAtomicFile file(path);
+    if (!file.Open()) {
+        return file.Commit(replace);
+    }
+    bool stopped = false;
+    // A failed write (a full disk) stops the painting at the page it happened on.
+    const auto eachPage = [&](int page, int pages) {
+        if (!file.Healthy()) {
+            return false;
+        }
+        stopped = progress && !progress(page, pages);
+        return !stopped;
+    };
+    const bool painted = PaintQrBogenPdf(*file.Device(), auftrag, eachPage);
+    if (stopped) {
+        return {}; // the temporary file goes with file
+    }
+    if (!painted && file.Healthy()) {
+        return QStringLiteral("Der Bogen konnte nicht erzeugt werden.");
+    }
+    return file.Commit(replace);
 }

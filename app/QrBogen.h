@@ -14,6 +14,7 @@
 // stop a little further in, so that no rasteriser's pixel on the 4 mm line catches ink.
 
 #include "QrCard.h"
+#include "QrExport.h"
 
 #include <QByteArray>
 #include <QList>
@@ -110,3 +111,9 @@ bool PaintQrBogen(QPagedPaintDevice& device, const TQrBogenAuftrag& auftrag,
 // was stopped or could not be made.
 QByteArray QrBogenPdf(const TQrBogenAuftrag& auftrag,
                       const std::function<bool(int, int)>& progress = {});
+
+// The job's PDF written page by page into path through a TQrAtomicFile, so that memory stays
+// small whatever the size, with what replace allows. The empty text when written, or when
+// progress stopped it (then nothing is written); else the German message.
+QString QrBogenPdfSchreiben(const QString& path, const TQrBogenAuftrag& auftrag, TQrReplace replace,
+                            const std::function<bool(int, int)>& progress = {});

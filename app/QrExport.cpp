@@ -7,8 +7,8 @@
 #include <QMimeData>
 #include <QPaintEngine>
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -16,8 +16,19 @@
 #include <cmath>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#endif
+#ifdef Q_OS_WIN
+#include <QTemporaryFile>
+
+#include <qt_windows.h>
 #endif
 
 namespace {
@@ -60,12 +71,13 @@ constexpr auto kNoSpace = "Auf dem Datenträger ist nicht genug Platz frei.";
 
 // Why path cannot be written, in the user's words. A full disk is told by the failed write
 // itself; the free space of the folder is only a guess for failures that say less.
-QString SaveFailureReason(const QString& path, const QSaveFile& file, qint64 size, bool noSpace) {
+QString SaveFailureReason(const QString& path, const QString& systemError, qint64 size,
+                          bool noSpace) {
     if (noSpace) {
         return QString::fromUtf8(kNoSpace);
     }
     const QFileInfo target(path);
-    if (target.isDir()) {
+    if (target.isDir() && !target.isSymLink()) {
         return QStringLiteral("Unter diesem Namen gibt es schon einen Ordner.");
     }
     // The nearest part of the path that exists tells what is wrong with the folder.
@@ -87,34 +99,41 @@ QString SaveFailureReason(const QString& path, const QSaveFile& file, qint64 siz
         return QStringLiteral("Im Ordner %1 fehlt die Schreibberechtigung.")
             .arg(Quoted(folder.filePath()));
     }
-    if (target.exists() && !target.isWritable()) {
+    if (target.exists() && !target.isSymLink() && !target.isWritable()) {
         return QStringLiteral("Die vorhandene Datei ist schreibgeschützt.");
     }
     if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < size) {
         return QString::fromUtf8(kNoSpace);
     }
     return QStringLiteral("Die Datei konnte nicht geschrieben werden (Meldung des Systems: %1).")
-        .arg(file.errorString());
+        .arg(systemError);
 }
 
-QString SaveFailure(const QString& path, const QSaveFile& file, qint64 size, bool noSpace = false) {
+QString SaveFailure(const QString& path, const QString& systemError, qint64 size,
+                    bool noSpace = false) {
     return QStringLiteral("Die Datei %1 konnte nicht gespeichert werden. %2")
-        .arg(Quoted(path), SaveFailureReason(path, file, size, noSpace));
+        .arg(Quoted(path), SaveFailureReason(path, systemError, size, noSpace));
 }
 
-// Forces the written bytes onto the disk while the old file is still in place: a file system
-// that finds out only then that it is full (a network share) must not replace it.
-bool SyncToDisk(QSaveFile& file, bool* noSpace) {
-#ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
-        *noSpace = errno == ENOSPC || errno == EDQUOT;
-        return false;
+QString TakenMeanwhile(const QString& path, bool link = false) {
+    if (link) {
+        return QStringLiteral("Unter dem Namen %1 steht ein Verweis (symbolischer Link); er "
+                              "bleibt, wie er ist, und es wird nichts dorthin geschrieben.")
+            .arg(Quoted(path));
     }
-#else
-    Q_UNUSED(file);
-    Q_UNUSED(noSpace);
+    return QStringLiteral("Die Datei %1 ist inzwischen entstanden; sie bleibt, wie sie ist.")
+        .arg(Quoted(path));
+}
+
+#ifdef Q_OS_LINUX
+bool IsNoSpace(int error) {
+    return error == ENOSPC || error == EDQUOT;
+}
 #endif
-    return true;
+
+std::function<void(const QString&)>& BeforeCommitHook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
 }
 
 } // namespace
@@ -315,31 +334,367 @@ QByteArray QrFileBytes(const TQrSaveRequest& request, const TQrCard& card) {
     return {};
 }
 
-QString WriteQrFileAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    // Unbuffered: a buffered write succeeds into memory, and the error of the real write at
-    // close would be lost, the empty file linked into place all the same.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return SaveFailure(path, file, bytes.size());
-    }
-    bool noSpace = false;
-    qint64 written = 0;
-    while (written < bytes.size() && file.error() == QFileDevice::NoError) {
-        const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
-        if (step <= 0) {
-            break;
+// Collects small writes into large ones and remembers the first failure: a writer that closes
+// its device (QPdfWriter does) must not clear the error before the file is committed.
+class TQrCheckedDevice final : public QIODevice {
+  public:
+    explicit TQrCheckedDevice(QFile& file) : fFile(file) { open(QIODevice::WriteOnly); }
+
+    bool Failed() const { return fFailed; }
+    bool NoSpace() const { return fNoSpace; }
+    QString Error() const { return fError; }
+    qint64 Written() const { return fWritten; }
+
+    // Hands what is collected to the file; false once any write failed.
+    bool Drain() {
+        WriteThrough(fBuffer.constData(), fBuffer.size());
+        fBuffer.clear();
+        if (!fFailed && !fFile.flush()) {
+            Fail();
         }
-        written += step;
+        return !fFailed;
     }
-    if (written != bytes.size() || file.error() != QFileDevice::NoError) {
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (fFailed || (fBuffer.size() + size > kChunk && !Drain())) {
+            return -1;
+        }
+        // A large piece goes straight on: a file made in memory is never copied once more.
+        if (size >= kChunk) {
+            WriteThrough(data, size);
+        } else {
+            fBuffer.append(data, size);
+        }
+        fWritten += size;
+        return fFailed ? -1 : size;
+    }
+
+  private:
+    static constexpr qsizetype kChunk = 1 << 16;
+    QFile& fFile;
+    QByteArray fBuffer;
+    qint64 fWritten = 0;
+    bool fFailed = false;
+    bool fNoSpace = false;
+    QString fError;
+
+    void Fail() {
+        fFailed = true;
         // Qt reports a full disk on write as a resource error.
-        noSpace = file.error() == QFileDevice::ResourceError;
-    } else if (SyncToDisk(file, &noSpace) && file.commit()) {
-        return {};
+        fNoSpace = fFile.error() == QFileDevice::ResourceError;
+        fError = fFile.errorString();
     }
-    const QString message = SaveFailure(path, file, bytes.size(), noSpace);
-    file.cancelWriting();
-    return message;
+    void WriteThrough(const char* data, qint64 size) {
+        qint64 done = 0;
+        while (!fFailed && done < size) {
+            const qint64 step = fFile.write(data + done, size - done);
+            if (step <= 0) {
+                Fail();
+            } else {
+                done += step;
+            }
+        }
+    }
+};
+
+TQrAtomicFile::TQrAtomicFile(const QString& path) : fPath(path) {}
+
+TQrAtomicFile::~TQrAtomicFile() {
+    Discard();
+}
+
+void TQrAtomicFile::Discard() {
+    fDevice.reset();
+    if (fFile) {
+        fFile->close();
+        fFile.reset();
+    }
+#ifdef Q_OS_LINUX
+    if (fHandle >= 0) {
+        ::close(fHandle);
+        fHandle = -1;
+    }
+#endif
+    if (!fTemporaryName.isEmpty()) {
+        QFile::remove(fTemporaryName);
+        fTemporaryName.clear();
+    }
+}
+
+QString TQrAtomicFile::Failure(const QString& systemMessage, bool noSpace) {
+    const qint64 written = fDevice ? fDevice->Written() : 0;
+    Discard();
+    return SaveFailure(fPath, systemMessage, written, noSpace);
+}
+
+#ifdef Q_OS_LINUX
+
+namespace {
+
+QByteArray Native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// A hidden name beside target that nothing has yet, for a temporary file or link.
+QString TemporaryNameBeside(const QString& target) {
+    const QFileInfo info(target);
+    return info.absoluteDir().filePath(
+        QStringLiteral(".%1.%2~")
+            .arg(info.fileName().left(40))
+            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+}
+
+// Links the unnamed file fd to path; never replaces anything at path.
+int LinkUnnamed(int fd, const QByteArray& path) {
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        return 0;
+    }
+    if (errno != ENOENT) {
+        return errno;
+    }
+    // Without /proc: the descriptor itself, which needs a privilege an ordinary user lacks.
+    return ::linkat(fd, "", AT_FDCWD, path.constData(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
+// Interrupts and terminations wait while held, for steps that must not be parted.
+class TSignalsHeld {
+  public:
+    TSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            sigaddset(&held, signal);
+        }
+        pthread_sigmask(SIG_BLOCK, &held, &fBefore);
+    }
+    ~TSignalsHeld() { pthread_sigmask(SIG_SETMASK, &fBefore, nullptr); }
+    TSignalsHeld(const TSignalsHeld&) = delete;
+    TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+
+  private:
+    sigset_t fBefore{};
+};
+
+// Renames from to to only when to is free; 0 or the error.
+int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system without the flag: a hard link, which never replaces either.
+    if (::link(from.constData(), to.constData()) != 0) {
+        return errno;
+    }
+    ::unlink(from.constData());
+    return 0;
+}
+
+} // namespace
+
+bool TQrAtomicFile::Open() {
+    const QFileInfo target(fPath);
+    const QByteArray folder = Native(target.absolutePath());
+    // An old file's permissions stay with its name, as an editor keeps them.
+    mode_t mode = 0666;
+    struct stat old {};
+    if (::lstat(Native(target.absoluteFilePath()).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::access(Native(target.absoluteFilePath()).constData(), W_OK) != 0) {
+            fOpenError = errno;
+            return false;
+        }
+        mode = old.st_mode & 07777;
+    }
+    fHandle = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fHandle < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        for (int attempt = 0; attempt < 100 && fHandle < 0; ++attempt) {
+            const QString name = TemporaryNameBeside(target.absoluteFilePath());
+            fHandle = ::open(Native(name).constData(),
+                             O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, mode);
+            if (fHandle >= 0) {
+                fTemporaryName = name;
+            } else if (errno != EEXIST) {
+                break;
+            }
+        }
+    }
+    if (fHandle < 0) {
+        fOpenError = errno;
+        return false;
+    }
+    // umask applies at creation; the old file's mode is what counts.
+    if (mode != 0666) {
+        ::fchmod(fHandle, mode);
+    }
+    fFile = std::make_unique<QFile>();
+    if (!fFile->open(fHandle, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                     QFileDevice::DontCloseHandle)) {
+        fOpenError = EBADF;
+        ::close(fHandle);
+        fHandle = -1;
+        return false;
+    }
+    fDevice = std::make_unique<TQrCheckedDevice>(*fFile);
+    return true;
+}
+
+QString TQrAtomicFile::Commit(TQrReplace replace) {
+    if (!fFile) {
+        return Failure(qt_error_string(fOpenError), IsNoSpace(fOpenError));
+    }
+    if (!Healthy()) {
+        return Failure(fDevice->Error(), fDevice->NoSpace());
+    }
+    // The bytes on the disk while the old file is still in place: a file system that finds
+    // out only then that it is full (a network share) must not replace it.
+    if (::fsync(fHandle) != 0 && errno != EINVAL && errno != EROFS) {
+        const int error = errno;
+        return Failure(qt_error_string(error), IsNoSpace(error));
+    }
+    if (BeforeCommitHook()) {
+        BeforeCommitHook()(fPath);
+    }
+    const QByteArray target = Native(QFileInfo(fPath).absoluteFilePath());
+    int error = 0;
+    if (replace == TQrReplace::Never) {
+        error = fTemporaryName.isEmpty() ? LinkUnnamed(fHandle, target)
+                                         : RenameNoReplace(Native(fTemporaryName), target);
+        if (error == EEXIST) {
+            Discard();
+            const QFileInfo taken(fPath);
+            return taken.isDir() && !taken.isSymLink() ? SaveFailure(fPath, {}, 0)
+                                                       : TakenMeanwhile(fPath, taken.isSymLink());
+        }
+    } else {
+        // The unnamed file gets a name only for the moment before the rename: an interrupt
+        // then would leave it behind.
+        const TSignalsHeld held;
+        if (fTemporaryName.isEmpty()) {
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                const QString name = TemporaryNameBeside(fPath);
+                error = LinkUnnamed(fHandle, Native(name));
+                if (error == 0) {
+                    fTemporaryName = name;
+                    break;
+                }
+                if (error != EEXIST) {
+                    break;
+                }
+            }
+        }
+        // rename() replaces a symbolic link itself, never the file it points to.
+        if (!fTemporaryName.isEmpty()) {
+            error =
+                ::rename(Native(fTemporaryName).constData(), target.constData()) == 0 ? 0 : errno;
+            if (error == 0) {
+                fTemporaryName.clear();
+            } else {
+                QFile::remove(fTemporaryName);
+                fTemporaryName.clear();
+            }
+        }
+    }
+    if (error != 0) {
+        return Failure(qt_error_string(error), IsNoSpace(error));
+    }
+    fTemporaryName.clear();
+    Discard();
+    return {};
+}
+
+#elif defined(Q_OS_WIN)
+
+bool TQrAtomicFile::Open() {
+    const QFileInfo target(fPath);
+    auto file = std::make_unique<QTemporaryFile>(target.absoluteDir().filePath(
+        QStringLiteral(".%1.XXXXXX~").arg(target.fileName().left(40))));
+    if (!file->open()) {
+        fOpenMessage = file->errorString();
+        return false;
+    }
+    file->setAutoRemove(false);
+    fTemporaryName = file->fileName();
+    fFile = std::move(file);
+    fDevice = std::make_unique<TQrCheckedDevice>(*fFile);
+    return true;
+}
+
+QString TQrAtomicFile::Commit(TQrReplace replace) {
+    if (!fFile) {
+        return Failure(fOpenMessage, false);
+    }
+    if (!Healthy()) {
+        return Failure(fDevice->Error(), fDevice->NoSpace());
+    }
+    fFile->close();
+    if (BeforeCommitHook()) {
+        BeforeCommitHook()(fPath);
+    }
+    const std::wstring from = QDir::toNativeSeparators(fTemporaryName).toStdWString();
+    const std::wstring to =
+        QDir::toNativeSeparators(QFileInfo(fPath).absoluteFilePath()).toStdWString();
+    DWORD flags = MOVEFILE_WRITE_THROUGH;
+    if (replace == TQrReplace::Allowed) {
+        flags |= MOVEFILE_REPLACE_EXISTING;
+    }
+    if (!::MoveFileExW(from.c_str(), to.c_str(), flags)) {
+        const DWORD error = ::GetLastError();
+        const qint64 written = fDevice->Written();
+        Discard();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+            return TakenMeanwhile(fPath);
+        }
+        return SaveFailure(fPath, qt_error_string(static_cast<int>(error)), written,
+                           error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL);
+    }
+    fTemporaryName.clear();
+    Discard();
+    return {};
+}
+
+#else
+#error "TQrAtomicFile knows how to take a free name only on Linux and Windows"
+#endif
+
+QIODevice* TQrAtomicFile::Device() const {
+    return fDevice.get();
+}
+
+bool TQrAtomicFile::Healthy() {
+    return fDevice && fDevice->Drain();
+}
+
+QString WriteQrFileAtomically(const QString& path, const QByteArray& bytes, TQrReplace replace) {
+    TQrAtomicFile file(path);
+    if (file.Open()) {
+        qint64 written = 0;
+        while (written < bytes.size()) {
+            const qint64 step =
+                file.Device()->write(bytes.constData() + written, bytes.size() - written);
+            if (step <= 0 || !file.Healthy()) {
+                break;
+            }
+            written += step;
+        }
+    }
+    return file.Commit(replace);
+}
+
+bool QrNameTaken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+TQrReplace QrReplaceConfirmed(const QString& path) {
+    return QFileInfo::exists(path) ? TQrReplace::Allowed : TQrReplace::Never;
+}
+
+void SetQrBeforeCommitHook(std::function<void(const QString&)> hook) {
+    BeforeCommitHook() = std::move(hook);
 }
 
 QString PrintQrCardTo(QPrinter& printer, const TQrCard& card) {
@@ -349,10 +704,11 @@ QString PrintQrCardTo(QPrinter& printer, const TQrCard& card) {
                            printer.paintEngine()->type() == QPaintEngine::Pdf;
     if (toPdfFile) {
         const QString path = printer.outputFileName();
+        const TQrReplace replace = QrReplaceConfirmed(path);
         const QByteArray pdf = QrCardPdf(card, printer.pageLayout(), printer.resolution());
         return pdf.isEmpty() ? QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.")
                                    .arg(Quoted(path))
-                             : WriteQrFileAtomically(path, pdf);
+                             : WriteQrFileAtomically(path, pdf, replace);
     }
     if (!PrintQrCard(printer, card)) {
         return QStringLiteral("Der Drucker „%1“ hat den Auftrag nicht angenommen.")

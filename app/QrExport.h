@@ -7,13 +7,17 @@
 #include "QrRenderer.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 class QMimeData;
 class QPrinter;
+class TQrCheckedDevice;
 
 inline constexpr int QrExportQuietZone = 4;
 // Pixels per module of a saved or dragged PNG, 2 to 40.
@@ -60,13 +64,71 @@ QByteArray QrSvgBytes(const TQrModules& modules, double millimetres);
 // when no QR version holds the payload.
 QByteArray QrFileBytes(const TQrSaveRequest& request, const TQrCard& card);
 
-// Writes bytes to path through a temporary file that replaces path only when all is written:
-// on failure neither a partial file nor a changed old file remains. Returns the empty text on
-// success, else a German message naming the file and the reason.
-QString WriteQrFileAtomically(const QString& path, const QByteArray& bytes);
+// Whether the finished file may take the place of whatever already has its name. Never: only
+// a free name is taken, at the very moment the file takes it (the command line without
+// "--ueberschreiben", the window when nobody confirmed a replacement). Allowed: what has the
+// name is replaced in one step. A symbolic link at the name is never followed: it counts as
+// taken, and a replacement replaces the link itself.
+enum class TQrReplace { Never, Allowed };
+
+// A file written into a temporary file in its folder that takes its name only at Commit, so
+// that no partial file is ever seen under the name. On Linux, where the file system allows,
+// the temporary file has no name at all (O_TMPFILE) and vanishes with the process on any
+// signal; elsewhere it is a hidden ".name.…~" beside the target.
+class TQrAtomicFile {
+  public:
+    explicit TQrAtomicFile(const QString& path);
+    ~TQrAtomicFile(); // an uncommitted temporary file goes
+    TQrAtomicFile(const TQrAtomicFile&) = delete;
+    TQrAtomicFile& operator=(const TQrAtomicFile&) = delete;
+
+    // Opens the temporary file; false when the folder takes none (Commit then says why).
+    bool Open();
+    // Where to write, after a successful Open; stays valid until Commit. The first failed write
+    // is remembered whatever a writer does with the device afterwards (QPdfWriter closes it).
+    QIODevice* Device() const;
+    // False once a write failed; flushes what is buffered first, so that a full disk is seen
+    // while writing rather than at the end.
+    bool Healthy();
+    // Writes the rest to the disk and gives the file its name as replace allows. Empty text on
+    // success, else the German message naming the file and the reason. No temporary file
+    // remains either way.
+    QString Commit(TQrReplace replace);
+
+  private:
+    QString Failure(const QString& systemMessage, bool noSpace);
+    void Discard();
+
+    QString fPath;
+    std::unique_ptr<QFile> fFile;
+    std::unique_ptr<TQrCheckedDevice> fDevice; // what writers see, in front of fFile
+    int fHandle = -1;                          // the temporary file's descriptor on Linux
+    QString fTemporaryName; // a named temporary file, where the folder takes no unnamed one
+    int fOpenError = 0;     // why Open failed, on Linux
+    QString fOpenMessage;   // why Open failed, elsewhere
+};
+
+// Writes bytes to path through a TQrAtomicFile: on failure neither a partial file nor a changed
+// old file remains. Returns the empty text on success, else a German message naming the file
+// and the reason.
+QString WriteQrFileAtomically(const QString& path, const QByteArray& bytes,
+                              TQrReplace replace = TQrReplace::Never);
+
+// True when something has the name path: a file, a folder or a symbolic link, dangling too.
+bool QrNameTaken(const QString& path);
+// What a file or print dialog's confirmation covers once it closed on path: the dialog asks
+// before replacing what it sees (a file, or a link to one), so that may be replaced; the link
+// then, never the file it points to, which the user never saw named. A dangling link was not
+// asked about: it stays, and the save is refused.
+TQrReplace QrReplaceConfirmed(const QString& path);
+
+// Test seam: called with the target's path right before a finished file takes its name, so
+// that a test can create a file at that moment. Empty: nothing is called.
+void SetQrBeforeCommitHook(std::function<void(const QString&)> hook);
 
 // Prints card on printer, as the print dialog set it up. A PDF file chosen there is made in
-// memory and written by WriteQrFileAtomically, so that a full disk leaves no truncated file;
+// memory and written by WriteQrFileAtomically, so that a full disk leaves no truncated file,
+// replacing only what the dialog confirmed (QrReplaceConfirmed);
 // a printer (or the print preview) is painted on directly. Returns the empty text on success,
 // else a German message naming the file or the printer.
 QString PrintQrCardTo(QPrinter& printer, const TQrCard& card);

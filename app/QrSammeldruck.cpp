@@ -161,7 +161,7 @@ QStringList QrVorhandeneDateien(const QList<TQrSammelZeile>& zeilen, const QStri
     QStringList existing;
     const QDir dir(folder);
     for (const QString& name : QrDateiNamen(zeilen, format)) {
-        if (QFileInfo::exists(dir.filePath(name))) {
+        if (QrNameTaken(dir.filePath(name))) {
             existing << name;
         }
     }
@@ -177,11 +177,12 @@ QStringList QrDateienSchreiben(const QList<TQrSammelZeile>& zeilen, const QStrin
     const auto count = static_cast<int>(zeilen.size());
     for (int i = 0; i < count; ++i) {
         const QString path = dir.filePath(names[i]);
-        if (ersetzen || !QFileInfo::exists(path)) {
+        if (ersetzen || !QrNameTaken(path)) {
             TQrSaveRequest request = art;
             request.Path = path;
             const QString failure =
-                WriteQrFileAtomically(path, QrFileBytes(request, zeilen[i].Build.Card));
+                WriteQrFileAtomically(path, QrFileBytes(request, zeilen[i].Build.Card),
+                                      ersetzen ? TQrReplace::Allowed : TQrReplace::Never);
             if (!failure.isEmpty()) {
                 failures << failure;
                 break;

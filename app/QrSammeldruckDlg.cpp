@@ -629,13 +629,13 @@ void TQrSammeldruckDlg::btPdfSpeichernClick() {
     if (path.isEmpty()) {
         return;
     }
+    const TQrReplace replace = QrReplaceConfirmed(path);
     const TQrBogenAuftrag auftrag = Auftrag();
-    const QByteArray pdf = QrBogenPdf(
-        auftrag, Progress(QStringLiteral("Die Seiten werden erzeugt…"), QrBogenSeiten(auftrag)));
-    if (pdf.isEmpty()) {
-        return; // stopped: nothing is written
-    }
-    if (const QString failure = WriteQrFileAtomically(path, pdf); !failure.isEmpty()) {
+    // Stopped, it writes nothing and says nothing.
+    if (const QString failure = QrBogenPdfSchreiben(
+            path, auftrag, replace,
+            Progress(QStringLiteral("Die Seiten werden erzeugt…"), QrBogenSeiten(auftrag)));
+        !failure.isEmpty()) {
         ShowMessage(failure);
     }
 }
@@ -649,10 +649,10 @@ void TQrSammeldruckDlg::btDruckenClick() {
         return;
     }
     const TQrBogenAuftrag auftrag = Auftrag();
-    // A PDF file chosen in the print dialog is made in memory and written as a whole.
+    // A PDF file chosen in the print dialog is written as the save button writes it.
     if (fPrinter.outputFormat() == QPrinter::PdfFormat && !fPrinter.outputFileName().isEmpty()) {
-        const QByteArray pdf = QrBogenPdf(auftrag);
-        const QString failure = WriteQrFileAtomically(fPrinter.outputFileName(), pdf);
+        const QString path = fPrinter.outputFileName();
+        const QString failure = QrBogenPdfSchreiben(path, auftrag, QrReplaceConfirmed(path));
         if (!failure.isEmpty()) {
             ShowMessage(failure);
         }
@@ -729,8 +729,8 @@ void TQrSammeldruckDlg::SaveLeereTabelle(TPayloadArt art) {
             }
         }
     }
-    const QString failure =
-        WriteQrFileAtomically(path, LeereTabelleBytes(art, LeereTabelleFormatVon(path)));
+    const QString failure = WriteQrFileAtomically(
+        path, LeereTabelleBytes(art, LeereTabelleFormatVon(path)), QrReplaceConfirmed(path));
     if (!failure.isEmpty()) {
         ShowMessage(failure);
     }

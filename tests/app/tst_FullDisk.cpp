@@ -5,8 +5,11 @@
 
 #include "AppTestSupport.h"
 #include "Main.h"
+#include "QrBogen.h"
 #include "QrDialogs.h"
 #include "QrExport.h"
+#include "QrSammeldruck.h"
+#include "Tabelle.h"
 
 #include <QAction>
 #include <QDir>
@@ -56,6 +59,8 @@ class TestFullDisk : public QObject {
 
     void failedWriteKeepsOldFileAndSaysWhy_data();
     void failedWriteKeepsOldFileAndSaysWhy();
+    void sheetWrittenPageByPageStopsWhenTheDiskIsFull_data();
+    void sheetWrittenPageByPageStopsWhenTheDiskIsFull();
 
   private:
     bool Remount(unsigned long flags);
@@ -254,6 +259,59 @@ void TestFullDisk::failedWriteKeepsOldFileAndSaysWhy() {
     const QString expected = QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden. %2")
                                  .arg(QDir::toNativeSeparators(path), reason);
     QCOMPARE(fMessages.constFirst(), expected);
+    QCOMPARE(FilesIn(fDisk), before);
+    if (overExisting) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), kOldFile);
+    }
+}
+
+// A sheet goes onto the disk page by page: the page on which the disk fills stops it, the old
+// file stays, no part of the new one is left.
+void TestFullDisk::sheetWrittenPageByPageStopsWhenTheDiskIsFull_data() {
+    QTest::addColumn<bool>("overExisting");
+    QTest::addColumn<int>("freeBytes");
+    QTest::newRow("over an existing file, 16 KiB free") << true << 16384;
+    QTest::newRow("to a new name, 16 KiB free") << false << 16384;
+    QTest::newRow("to a new name, nothing free") << false << 0;
+}
+
+void TestFullDisk::sheetWrittenPageByPageStopsWhenTheDiskIsFull() {
+    QFETCH(bool, overExisting);
+    QFETCH(int, freeBytes);
+    std::string table = "Bezeichnung;Modell Typen;Motor Typen;Gewichtsklasse;Frequenz;Kanal;"
+                        "Pilotenname;Schulungsnachweis;Einzelflugerfassung;Zusatz\n";
+    for (int row = 0; row < 300; ++row) {
+        table += "Modell " + std::to_string(row) + ";Segler;Ohne;bis 12kg;2.4GHz;;Mitglied " +
+                 std::to_string(row) + ";ja;nein;\n";
+    }
+    const TQrBogen bogen = *QrBogenVorlage(QStringLiteral("Zweckform 3474"));
+    const TQrSammeldruck druck = QrSammeldruckAus(LeseTabelle(table, TDatum{2026, 12, 13}, u'.'),
+                                                  &bogen, QDate(2026, 12, 13), u'.');
+    QCOMPARE(druck.Zeilen.size(), 300);
+    const TQrBogenAuftrag auftrag = QrBogenAuftrag(druck.Zeilen, bogen, {});
+    const QString path = QDir(fDisk).filePath(QStringLiteral("bogen.pdf"));
+    if (overExisting) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(kOldFile), kOldFile.size());
+    }
+    FillDisk(freeBytes);
+    const QStringList before = FilesIn(fDisk);
+    int pagesSeen = 0;
+    const QString failure =
+        QrBogenPdfSchreiben(path, auftrag, overExisting ? TQrReplace::Allowed : TQrReplace::Never,
+                            [&pagesSeen](int, int) {
+                                ++pagesSeen;
+                                return true;
+                            });
+    QCOMPARE(failure, QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden. %2")
+                          .arg(QDir::toNativeSeparators(path), QString::fromUtf8(kNoSpace)));
+    // Stopped at the page that did not fit, not drawn to the end first.
+    QVERIFY2(
+        pagesSeen < QrBogenSeiten(auftrag),
+        qPrintable(QStringLiteral("%1 of %2 pages").arg(pagesSeen).arg(QrBogenSeiten(auftrag))));
     QCOMPARE(FilesIn(fDisk), before);
     if (overExisting) {
         QFile old(path);
