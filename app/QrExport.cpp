@@ -26,8 +26,6 @@
 #include <cstdio>
 #endif
 #ifdef Q_OS_WIN
-#include <QTemporaryFile>
-
 #include <qt_windows.h>
 #endif
 
@@ -429,13 +427,7 @@ QString TQrAtomicFile::Failure(const QString& systemMessage, bool noSpace) {
     return SaveFailure(fPath, systemMessage, written, noSpace);
 }
 
-#ifdef Q_OS_LINUX
-
 namespace {
-
-QByteArray Native(const QString& path) {
-    return QFile::encodeName(path);
-}
 
 // A hidden name beside target that nothing has yet, for a temporary file or link.
 QString TemporaryNameBeside(const QString& target) {
@@ -444,6 +436,16 @@ QString TemporaryNameBeside(const QString& target) {
         QStringLiteral(".%1.%2~")
             .arg(info.fileName().left(40))
             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+}
+
+} // namespace
+
+#ifdef Q_OS_LINUX
+
+namespace {
+
+QByteArray Native(const QString& path) {
+    return QFile::encodeName(path);
 }
 
 // Links the unnamed file fd to path; never replaces anything at path.
@@ -609,18 +611,24 @@ QString TQrAtomicFile::Commit(TQrReplace replace) {
 #elif defined(Q_OS_WIN)
 
 bool TQrAtomicFile::Open() {
-    const QFileInfo target(fPath);
-    auto file = std::make_unique<QTemporaryFile>(target.absoluteDir().filePath(
-        QStringLiteral(".%1.XXXXXX~").arg(target.fileName().left(40))));
-    if (!file->open()) {
-        fOpenMessage = file->errorString();
-        return false;
+    // A plain file of our own, closed before the move: Windows moves no file that is still open
+    // (the temporary-file class left it so: "Sharing violation").
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = TemporaryNameBeside(QFileInfo(fPath).absoluteFilePath());
+        auto file = std::make_unique<QFile>(name);
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            fTemporaryName = name;
+            fFile = std::move(file);
+            fDevice = std::make_unique<TQrCheckedDevice>(*fFile);
+            return true;
+        }
+        if (!QFileInfo::exists(name)) {
+            fOpenMessage = file->errorString();
+            return false;
+        }
     }
-    file->setAutoRemove(false);
-    fTemporaryName = file->fileName();
-    fFile = std::move(file);
-    fDevice = std::make_unique<TQrCheckedDevice>(*fFile);
-    return true;
+    fOpenMessage = QStringLiteral("Kein freier Name für eine vorläufige Datei.");
+    return false;
 }
 
 QString TQrAtomicFile::Commit(TQrReplace replace) {
