@@ -1,5 +1,7 @@
 #include "QrLeereTabelle.h"
 
+#include "QrZipSpeicher.h"
+
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
@@ -17,70 +19,6 @@ namespace {
 
 // ---- Zip in memory ----
 
-// A growing byte buffer that minizip writes through its file functions; no file is touched,
-// on any system.
-struct TZipPuffer {
-    QByteArray Bytes;
-    qint64 Position = 0;
-};
-
-voidpf ZCALLBACK PufferOeffnen(voidpf opaque, const void* /*filename*/, int /*mode*/) {
-    return opaque;
-}
-
-uLong ZCALLBACK PufferLesen(voidpf /*opaque*/, voidpf stream, void* buf, uLong size) {
-    auto* puffer = static_cast<TZipPuffer*>(stream);
-    const qint64 n =
-        std::clamp<qint64>(puffer->Bytes.size() - puffer->Position, 0, static_cast<qint64>(size));
-    std::memcpy(buf, puffer->Bytes.constData() + puffer->Position, static_cast<size_t>(n));
-    puffer->Position += n;
-    return static_cast<uLong>(n);
-}
-
-uLong ZCALLBACK PufferSchreiben(voidpf /*opaque*/, voidpf stream, const void* buf, uLong size) {
-    auto* puffer = static_cast<TZipPuffer*>(stream);
-    const qint64 end = puffer->Position + static_cast<qint64>(size);
-    if (end > puffer->Bytes.size()) {
-        puffer->Bytes.resize(end);
-    }
-    std::memcpy(puffer->Bytes.data() + puffer->Position, buf, size);
-    puffer->Position = end;
-    return size;
-}
-
-ZPOS64_T ZCALLBACK PufferPosition(voidpf /*opaque*/, voidpf stream) {
-    return static_cast<ZPOS64_T>(static_cast<TZipPuffer*>(stream)->Position);
-}
-
-long ZCALLBACK PufferSuchen(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int origin) {
-    auto* puffer = static_cast<TZipPuffer*>(stream);
-    qint64 base = 0;
-    switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_CUR:
-        base = puffer->Position;
-        break;
-    case ZLIB_FILEFUNC_SEEK_END:
-        base = puffer->Bytes.size();
-        break;
-    default:
-        break;
-    }
-    const qint64 target = base + static_cast<qint64>(offset);
-    if (target < 0 || target > puffer->Bytes.size()) {
-        return -1;
-    }
-    puffer->Position = target;
-    return 0;
-}
-
-int ZCALLBACK PufferSchliessen(voidpf /*opaque*/, voidpf /*stream*/) {
-    return 0;
-}
-
-int ZCALLBACK PufferFehler(voidpf /*opaque*/, voidpf /*stream*/) {
-    return 0;
-}
-
 struct TZipTeil {
     const char* Name;
     QByteArray Inhalt;
@@ -89,17 +27,9 @@ struct TZipTeil {
 // The parts deflated into one zip, each dated 1 January 1980 so that the bytes never change.
 // Empty when minizip fails, which with memory alone it does not.
 QByteArray Gezippt(const std::vector<TZipTeil>& teile) {
-    TZipPuffer puffer;
-    zlib_filefunc64_def funktionen{};
-    funktionen.zopen64_file = PufferOeffnen;
-    funktionen.zread_file = PufferLesen;
-    funktionen.zwrite_file = PufferSchreiben;
-    funktionen.ztell64_file = PufferPosition;
-    funktionen.zseek64_file = PufferSuchen;
-    funktionen.zclose_file = PufferSchliessen;
-    funktionen.zerror_file = PufferFehler;
-    funktionen.opaque = &puffer;
-
+    TZipSpeicher puffer;
+    puffer.Schreibbar = true;
+    zlib_filefunc64_def funktionen = ZipSpeicherFunktionen(puffer);
     zipFile zip = zipOpen2_64("memory", APPEND_STATUS_CREATE, nullptr, &funktionen);
     if (zip == nullptr) {
         return {};

@@ -1,5 +1,7 @@
 #include "QrTabellenDatei.h"
 
+#include "QrZipSpeicher.h"
+
 #include <QDate>
 #include <QString>
 #include <QXmlStreamReader>
@@ -50,67 +52,6 @@ std::u16string TeilFehlt(TTabellenKodierung format, std::u16string_view teil) {
 
 // --- The zip, read from memory --------------------------------------------------------------
 
-struct TSpeicher {
-    const char* Daten = nullptr;
-    uint64_t Groesse = 0;
-    uint64_t Pos = 0;
-};
-
-voidpf ZCALLBACK SpeicherOeffnen(voidpf opaque, const void*, int mode) {
-    // Only ever read: a write request is refused.
-    if ((mode & ZLIB_FILEFUNC_MODE_WRITE) != 0)
-        return nullptr;
-    static_cast<TSpeicher*>(opaque)->Pos = 0;
-    return opaque;
-}
-
-uLong ZCALLBACK SpeicherLesen(voidpf, voidpf stream, void* buf, uLong size) {
-    TSpeicher& s = *static_cast<TSpeicher*>(stream);
-    const uint64_t n = std::min<uint64_t>(size, s.Groesse - std::min(s.Pos, s.Groesse));
-    if (n > 0)
-        std::memcpy(buf, s.Daten + s.Pos, static_cast<std::size_t>(n));
-    s.Pos += n;
-    return static_cast<uLong>(n);
-}
-
-uLong ZCALLBACK SpeicherSchreiben(voidpf, voidpf, const void*, uLong) {
-    return 0;
-}
-
-ZPOS64_T ZCALLBACK SpeicherPosition(voidpf, voidpf stream) {
-    return static_cast<TSpeicher*>(stream)->Pos;
-}
-
-long ZCALLBACK SpeicherSuchen(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    TSpeicher& s = *static_cast<TSpeicher*>(stream);
-    uint64_t basis = 0;
-    switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET:
-        basis = 0;
-        break;
-    case ZLIB_FILEFUNC_SEEK_CUR:
-        basis = s.Pos;
-        break;
-    case ZLIB_FILEFUNC_SEEK_END:
-        basis = s.Groesse;
-        break;
-    default:
-        return -1;
-    }
-    if (offset > s.Groesse || basis + offset > s.Groesse)
-        return -1;
-    s.Pos = basis + offset;
-    return 0;
-}
-
-int ZCALLBACK SpeicherSchliessen(voidpf, voidpf) {
-    return 0;
-}
-
-int ZCALLBACK SpeicherFehler(voidpf, voidpf) {
-    return 0;
-}
-
 struct TEintrag {
     unz64_file_pos Pos{};
     uint64_t Gepackt = 0;
@@ -128,17 +69,8 @@ struct TTeil {
 class TZip {
   public:
     explicit TZip(const QByteArray& bytes) {
-        fSpeicher.Daten = bytes.constData();
-        fSpeicher.Groesse = static_cast<uint64_t>(bytes.size());
-        zlib_filefunc64_def funktionen{};
-        funktionen.zopen64_file = SpeicherOeffnen;
-        funktionen.zread_file = SpeicherLesen;
-        funktionen.zwrite_file = SpeicherSchreiben;
-        funktionen.ztell64_file = SpeicherPosition;
-        funktionen.zseek64_file = SpeicherSuchen;
-        funktionen.zclose_file = SpeicherSchliessen;
-        funktionen.zerror_file = SpeicherFehler;
-        funktionen.opaque = &fSpeicher;
+        fSpeicher.Bytes = bytes;
+        zlib_filefunc64_def funktionen = ZipSpeicherFunktionen(fSpeicher);
         fZip = unzOpen2_64("", &funktionen);
         if (fZip == nullptr) {
             fFehler = ZipKaputt;
@@ -255,7 +187,7 @@ class TZip {
             fFehler = ZipKaputt;
     }
 
-    TSpeicher fSpeicher;
+    TZipSpeicher fSpeicher;
     unzFile fZip = nullptr;
     std::map<std::string, TEintrag> fEintraege;
     std::u16string fFehler;
