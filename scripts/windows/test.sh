@@ -86,7 +86,14 @@ expect_text err "„--gibt-es-nicht“"
 expect_exit 1 "$twin" --bogen "Z:$cli_dir/fehlt.csv" -o "Z:$cli_dir/x.pdf"
 expect_text err "fehlt.csv"
 cli_round_trip "$twin"
+# The blank workbook written and read back, and an .ods LibreOffice made: minizip is in the build.
+expect_exit 0 "$twin" --leere-tabelle modell -o "Z:$cli_dir/Leere Bögen.xlsx"
+expect_exit 0 "$twin" --pruefen "Z:$cli_dir/Leere Bögen.xlsx"
+expect_text err "1 Zeile gelesen, 1 bereit, 0 abgelehnt."
+expect_exit 0 "$twin" --pruefen "Z:$PWD/tests/app/data/wege/modelle.ods"
+expect_text err "24 Zeilen gelesen, 24 bereit, 0 abgelehnt."
 echo "sheet and read-back from the console twin: exit codes and table as on Linux"
+echo "blank workbook and .ods tables from the console twin: written and read"
 
 echo "== The installer under wine: silent install, the installed program, silent uninstall"
 setup=$(ls build-windows/kvex-qr-rozazivazudur-*-win64-setup.exe)
