@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -68,3 +69,15 @@ QImage PictureOf(const QString& text, int side = 400);
 QByteArray PngHeaderOnly(uint32_t width, uint32_t height, char bitDepth = 8, char colourType = 2);
 
 } // namespace apptest
+
+// Sets path to LibreOffice Calc's program, or leaves the test function: a skip where it is not
+// installed, a failure under CI=true, whose scripts install it (libreoffice-calc-nogui).
+#define KVEX_SOFFICE_OR_SKIP(path)                                                                 \
+    do {                                                                                           \
+        path = QStandardPaths::findExecutable(QStringLiteral("soffice"));                          \
+        if (path.isEmpty()) {                                                                      \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                               \
+                QFAIL("soffice is missing (scripts/deps.sh installs libreoffice-calc-nogui)");     \
+            QSKIP("soffice (LibreOffice Calc) is not installed");                                  \
+        }                                                                                          \
+    } while (false)

@@ -3,6 +3,7 @@
 // no cell is a formula, each guarded text shows as text, and what Calc saves reads back to the
 // same codes. Without soffice the test reports a skip; under CI=true it fails.
 
+#include "AppTestSupport.h"
 #include "QrTabellenDatei.h"
 #include "Tabelle.h"
 
@@ -143,13 +144,7 @@ QByteArray TestFormelCalc::Soffice(const QString& infilter, const QString& forma
 }
 
 void TestFormelCalc::initTestCase() {
-    fSoffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (fSoffice.isEmpty()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true")) {
-            QFAIL("soffice (LibreOffice Calc) is missing, and CI=true needs this test to run");
-        }
-        QSKIP("soffice (LibreOffice Calc) is missing");
-    }
+    KVEX_SOFFICE_OR_SKIP(fSoffice);
     fFolder = std::make_unique<QTemporaryDir>();
     QVERIFY(fFolder->isValid());
     QFile table(fFolder->filePath(QStringLiteral("formeln.csv")));

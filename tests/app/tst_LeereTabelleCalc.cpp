@@ -5,6 +5,7 @@
 // "0815", "52.123", "07") stay text, where a column outside the table turns them into numbers.
 // Without soffice the test reports a skip; under CI=true it fails.
 
+#include "AppTestSupport.h"
 #include "QrLeereTabelle.h"
 #include "Tabelle.h"
 
@@ -135,13 +136,7 @@ QString TestLeereTabelleCalc::Workbook(const QString& name, const QByteArray& by
 }
 
 void TestLeereTabelleCalc::initTestCase() {
-    fSoffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (fSoffice.isEmpty()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true")) {
-            QFAIL("soffice (LibreOffice Calc) is missing, and CI=true needs this test to run");
-        }
-        QSKIP("soffice (LibreOffice Calc) is missing");
-    }
+    KVEX_SOFFICE_OR_SKIP(fSoffice);
     fFolder = std::make_unique<QTemporaryDir>();
     QVERIFY(fFolder->isValid());
     for (const TPayloadArt art : kArten) {

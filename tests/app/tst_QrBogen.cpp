@@ -115,22 +115,9 @@ TQrEtikett SiteLabel(int row) {
 }
 
 QList<QImage> RenderPages(const QByteArray& pdf, QTemporaryDir& folder, int dpi = kDpi) {
-    const QString path = folder.filePath(QStringLiteral("bogen.pdf"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) {
-        return {};
-    }
-    file.close();
-    const QString prefix = folder.filePath(QStringLiteral("seite"));
-    if (!apptest::RunTool(
-            QStringLiteral("pdftoppm"),
-            {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi), path, prefix})) {
-        return {};
-    }
-    QList<QImage> pages;
-    for (const QString& name :
-         QDir(folder.path()).entryList({QStringLiteral("seite*.pgm")}, QDir::Files, QDir::Name)) {
-        pages << QImage(folder.filePath(name)).convertToFormat(QImage::Format_Grayscale8);
+    QList<QImage> pages = apptest::RenderPdfPages(pdf, folder.path(), dpi);
+    for (QImage& page : pages) {
+        page = page.convertToFormat(QImage::Format_Grayscale8);
     }
     return pages;
 }

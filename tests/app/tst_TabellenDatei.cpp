@@ -3,6 +3,7 @@
 // Fixtures in data/tabellen were made by LibreOffice Calc (make-fixtures.sh there); other
 // spreadsheets are built here with minizip and zlib.
 
+#include "AppTestSupport.h"
 #include "QrSammeldruckDlg.h"
 #include "QrTabellenDatei.h"
 
@@ -726,12 +727,8 @@ void TestTabellenDatei::commandLineReadsSpreadsheets() {
 void TestTabellenDatei::liveLibreOffice() {
     if (qEnvironmentVariable("KVEX_LIBREOFFICE_TEST") != QLatin1String("1"))
         QSKIP("runs as its own test app.TabellenDatei.LibreOffice");
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL("soffice is missing (scripts/deps.sh installs libreoffice-calc-nogui)");
-        QSKIP("soffice is not installed");
-    }
+    QString soffice;
+    KVEX_SOFFICE_OR_SKIP(soffice);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const struct {

@@ -163,12 +163,8 @@ void TestTabellenWege::initTestCase() {
     if (qEnvironmentVariable("KVEX_LIBREOFFICE_TEST") != QLatin1String("1")) {
         return;
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true")) {
-            QFAIL("soffice is missing (scripts/deps.sh installs libreoffice-calc-nogui)");
-        }
-        QSKIP("soffice is not installed");
-    }
+    QString soffice;
+    KVEX_SOFFICE_OR_SKIP(soffice);
     fLive = std::make_unique<QTemporaryDir>();
     QVERIFY(fLive->isValid());
     QProcess script;
