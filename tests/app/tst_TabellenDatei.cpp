@@ -689,10 +689,10 @@ void TestTabellenDatei::sammeldruckOpensSpreadsheets() {
         QTest::mouseClick(oeffnen, Qt::LeftButton);
         QVERIFY2(erkannt->text().contains(QString::fromStdU16String(KodierungText(fall.format))),
                  qPrintable(erkannt->text()));
-        QVERIFY2(erkannt->text().contains(
-                     QStringLiteral(", %1 %2,")
-                         .arg(fall.zeilen)
-                         .arg(fall.zeilen == 1 ? QStringLiteral("Zeile") : QStringLiteral("Zeilen"))),
+        QVERIFY2(erkannt->text().contains(QStringLiteral(", %1 %2,")
+                                              .arg(fall.zeilen)
+                                              .arg(fall.zeilen == 1 ? QStringLiteral("Zeile")
+                                                                    : QStringLiteral("Zeilen"))),
                  qPrintable(erkannt->text()));
         QCOMPARE(probleme->count(), 0);
     }
