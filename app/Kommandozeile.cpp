@@ -110,16 +110,6 @@ std::optional<TTabelle> ReadTable(const QString& path, const TAusgabe& io, int* 
                              SystemDecimalSeparator());
 }
 
-// A problem as err shows it: a hint marked as one, so that a script's reader tells it from a
-// refusal.
-QString ProblemText(const TTabellenProblem& problem) {
-    const QString text = QString::fromStdU16String(problem.Text);
-    if (problem.Hinweis && !text.contains(QStringLiteral("Hinweis"))) {
-        return QStringLiteral("Hinweis: ") + text;
-    }
-    return text;
-}
-
 // The problems, hints among them, and the columns the table has beyond its kind's.
 void ListProblems(const TQrSammeldruck& druck, const TTabelle& tabelle, const TAusgabe& io) {
     if (!tabelle.NichtVerwendet.empty()) {
@@ -130,7 +120,7 @@ void ListProblems(const TQrSammeldruck& druck, const TTabelle& tabelle, const TA
         io.Message(QStringLiteral("Nicht verwendet: ") + names.join(QStringLiteral(", ")));
     }
     for (const TTabellenProblem& problem : druck.Probleme) {
-        io.Message(ProblemText(problem));
+        io.Message(QrProblemAnzeige(problem));
     }
 }
 

@@ -122,6 +122,14 @@ QString QrAnzahl(qsizetype count, const QString& one, const QString& many) {
     return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
+QString QrProblemAnzeige(const TTabellenProblem& problem) {
+    const QString text = Text(problem.Text);
+    if (problem.Hinweis && !text.contains(QStringLiteral("Hinweis"))) {
+        return QStringLiteral("Hinweis: ") + text;
+    }
+    return text;
+}
+
 QStringList QrProblemTexte(const QList<TTabellenProblem>& probleme) {
     QStringList texte;
     for (const TTabellenProblem& problem : probleme) {

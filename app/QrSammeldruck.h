@@ -39,6 +39,10 @@ qsizetype QrFehlerZahl(const QList<TTabellenProblem>& probleme);
 // A count with its noun in the right number: "1 Zeile", "2 Zeilen", "0 Zeilen".
 QString QrAnzahl(qsizetype count, const QString& one, const QString& many);
 
+// A problem as the dialog and the command line show it: a hint marked "Hinweis: " unless its
+// text says so already, so that a reader tells it from a refusal.
+QString QrProblemAnzeige(const TTabellenProblem& problem);
+
 // The German text of each problem, in table order.
 QStringList QrProblemTexte(const QList<TTabellenProblem>& probleme);
 

@@ -60,11 +60,6 @@ QString ArtMenuText(TPayloadArt art) {
     return QStringLiteral("&Modelle");
 }
 
-// "1 Zeile", "3 Zeilen".
-QString Anzahl(qsizetype count, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
-}
-
 // A heading from the file as the dialog shows it: control characters as their visible
 // symbols, so that a line break in a cell cannot reshape the dialog; a long one shortened.
 QString Sichtbar(const std::u16string& text) {
@@ -93,8 +88,9 @@ QString ErkanntText(const TTabelle& tabelle, const QList<TTabellenProblem>& prob
     if (!tabelle.Lesbar) {
         return QStringLiteral("Die Tabelle kann nicht gelesen werden.");
     }
-    QStringList teile{LeereTabelleName(tabelle.Art),
-                      Anzahl(tabelle.Datenzeilen, "Zeile", "Zeilen")};
+    QStringList teile{
+        LeereTabelleName(tabelle.Art),
+        QrAnzahl(tabelle.Datenzeilen, QStringLiteral("Zeile"), QStringLiteral("Zeilen"))};
     const QString kodierung = QString::fromStdU16String(KodierungText(tabelle.Kodierung));
     switch (tabelle.Kodierung) {
     case TTabellenKodierung::Xlsx:
@@ -112,10 +108,11 @@ QString ErkanntText(const TTabelle& tabelle, const QList<TTabellenProblem>& prob
         break;
     }
     if (const qsizetype abgelehnt = AbgelehnteZeilen(probleme); abgelehnt > 0) {
-        teile << Anzahl(abgelehnt, "Zeile abgelehnt", "Zeilen abgelehnt");
+        teile << QrAnzahl(abgelehnt, QStringLiteral("Zeile abgelehnt"),
+                          QStringLiteral("Zeilen abgelehnt"));
     }
     if (const qsizetype hinweise = probleme.size() - QrFehlerZahl(probleme); hinweise > 0) {
-        teile << Anzahl(hinweise, "Hinweis", "Hinweise");
+        teile << QrAnzahl(hinweise, QStringLiteral("Hinweis"), QStringLiteral("Hinweise"));
     }
     QString text = QStringLiteral("Erkannt: %1.").arg(teile.join(QStringLiteral(", ")));
     if (!tabelle.NichtVerwendet.empty()) {
@@ -138,10 +135,7 @@ QString ErkanntText(const TTabelle& tabelle, const QList<TTabellenProblem>& prob
 // row the warning icon.
 QListWidgetItem* ProblemItem(const TTabellenProblem& problem, const QStyle& style) {
     // The text quotes cells: a line break or an override in one must not reshape the list.
-    QString text = SichtbarerText(QString::fromStdU16String(problem.Text));
-    if (problem.Hinweis && !text.startsWith(QStringLiteral("Hinweis"))) {
-        text.prepend(QStringLiteral("Hinweis: "));
-    }
+    const QString text = SichtbarerText(QrProblemAnzeige(problem));
     auto* item =
         new QListWidgetItem(style.standardIcon(problem.Hinweis ? QStyle::SP_MessageBoxInformation
                                                                : QStyle::SP_MessageBoxWarning),
